@@ -1,0 +1,34 @@
+// Little-endian integers in byte buffers: the record, the blobs, registry
+// DWORDs and PE headers all store them so.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zsetup {
+
+inline std::uint16_t ReadLe16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | static_cast<unsigned>(p[1]) << 8);
+}
+
+inline std::uint32_t ReadLe32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+inline void WriteLe16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+inline void WriteLe32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+inline void AppendLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    std::uint8_t bytes[4];
+    WriteLe32(bytes, v);
+    out.insert(out.end(), bytes, bytes + 4);
+}
+
+}  // namespace zsetup
