@@ -15,6 +15,8 @@ struct Place {
 };
 constexpr Place kLicencePlace = {kLicenceArtResource, {233, 89}};
 constexpr Place kFinishPlace = {kFinishArtResource, {73, 75}};
+constexpr Place kLicence2xPlace = {kLicenceArt2xResource, {466, 178}};
+constexpr Place kFinish2xPlace = {kFinishArt2xResource, {146, 150}};
 
 std::string Where(const Manifest& m, const MakerArt& art) {
     return ManifestPlace(m.file.u8string(), art.line) + art.key + ": ";
@@ -67,8 +69,23 @@ std::optional<PictureSize> JpegSize(const std::vector<std::uint8_t>& b) {
 
 std::vector<RcDataItem> MakerPictures(const Manifest& m) {
     std::vector<RcDataItem> items;
-    if (m.maker.licence_picture) items.push_back(Picture(m, *m.maker.licence_picture, kLicencePlace));
-    if (m.maker.finish_picture) items.push_back(Picture(m, *m.maker.finish_picture, kFinishPlace));
+    const auto add = [&](const std::optional<MakerArt>& art, const Place& place) {
+        if (art) items.push_back(Picture(m, *art, place));
+    };
+    // A sharper copy of the built-in picture would show another picture at
+    // 150 % than at 100 %: the 2x one goes with the maker's own.
+    const auto needs = [&](const std::optional<MakerArt>& sharp, const std::optional<MakerArt>& plain,
+                           const char* plain_key) {
+        if (sharp && !plain)
+            throw ManifestError(Where(m, *sharp) + "needs maker." + plain_key +
+                                ", the same picture at its place's size");
+    };
+    needs(m.maker.licence_picture_2x, m.maker.licence_picture, "licence_picture");
+    needs(m.maker.finish_picture_2x, m.maker.finish_picture, "finish_picture");
+    add(m.maker.licence_picture, kLicencePlace);
+    add(m.maker.finish_picture, kFinishPlace);
+    add(m.maker.licence_picture_2x, kLicence2xPlace);
+    add(m.maker.finish_picture_2x, kFinish2xPlace);
     return items;
 }
 

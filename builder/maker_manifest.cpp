@@ -141,6 +141,8 @@ MakerManifest ReadMakerTable(const toml::table& root, const std::filesystem::pat
                                                                   "folder_root",
                                                                   "licence_picture",
                                                                   "finish_picture",
+                                                                  "licence_picture_2x",
+                                                                  "finish_picture_2x",
                                                                   "icon"};
     for (const auto& [key, value] : t)
         if (std::find(kKeys.begin(), kKeys.end(), key.str()) == kKeys.end())
@@ -209,6 +211,8 @@ MakerManifest ReadMakerTable(const toml::table& root, const std::filesystem::pat
     out.profile = p;
     out.licence_picture = Art(r, "licence_picture", base);
     out.finish_picture = Art(r, "finish_picture", base);
+    out.licence_picture_2x = Art(r, "licence_picture_2x", base);
+    out.finish_picture_2x = Art(r, "finish_picture_2x", base);
     out.icon = Art(r, "icon", base);
     return out;
 }

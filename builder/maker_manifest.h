@@ -26,6 +26,8 @@ struct MakerManifest {
     std::optional<MakerProfile> profile;  // none without a [maker] table
     std::optional<MakerArt> licence_picture;
     std::optional<MakerArt> finish_picture;
+    std::optional<MakerArt> licence_picture_2x;  // twice the size, for dense displays
+    std::optional<MakerArt> finish_picture_2x;
     std::optional<MakerArt> icon;
 };
 

@@ -63,9 +63,15 @@ TMainForm::TMainForm(Platform& platform, RunLog& log)
                          {controls_.cancel_button.name()});
     form_->on_close_query = [this](bool& can_close) { FormCloseQuery(can_close); };
     // The artwork travels in the program's resources; without it the
-    // pictures stay empty.
-    if (auto art = platform_.resources.RcData(kLicenceArtResource)) controls_.licence_art.SetPicture(std::move(*art));
-    if (auto art = platform_.resources.RcData(kFinishArtResource)) controls_.finish_art.SetPicture(std::move(*art));
+    // pictures stay empty. A maker's may come at twice the size as well.
+    const auto show = [this](ui::Widget& picture, const char* resource, const char* resource_2x) {
+        auto art = platform_.resources.RcData(resource);
+        if (!art) return;
+        auto art_2x = platform_.resources.RcData(resource_2x);
+        picture.SetPicture(std::move(*art), art_2x ? std::move(*art_2x) : std::vector<std::uint8_t>());
+    };
+    show(controls_.licence_art, kLicenceArtResource, kLicenceArt2xResource);
+    show(controls_.finish_art, kFinishArtResource, kFinishArt2xResource);
 }
 
 std::function<void()> TMainForm::Handler(void (TMainForm::*handler)()) { return boundary_.Wrap(this, handler); }

@@ -48,6 +48,9 @@ inline constexpr char kExtraFilesResource[] = "SETUPFILES";
 inline constexpr char kMakerResource[] = "SETUPMAKER";
 inline constexpr char kLicenceArtResource[] = "LICENCEART";
 inline constexpr char kFinishArtResource[] = "FINISHART";
+// The maker's pictures at twice their size, for displays at 150 % and above.
+inline constexpr char kLicenceArt2xResource[] = "LICENCEART2X";
+inline constexpr char kFinishArt2xResource[] = "FINISHART2X";
 inline constexpr char kUninstallerMarkResource[] = "ZSETUPUNINSTALL";
 
 // The formats of our own resources open with a mark and a version.

@@ -60,8 +60,9 @@ void Widget::SetPosition(int p) {
     Change(position_, p < minimum ? minimum : (p > maximum ? maximum : p), Property::Progress);
 }
 
-void Widget::SetPicture(std::vector<std::uint8_t> bytes) {
+void Widget::SetPicture(std::vector<std::uint8_t> bytes, std::vector<std::uint8_t> at_2x) {
     picture_ = std::move(bytes);
+    picture_2x_ = std::move(at_2x);
     Notify(Property::Picture);
 }
 

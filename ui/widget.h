@@ -130,9 +130,11 @@ public:
     int position() const { return position_; }
     void SetPosition(int p);
     int minimum = 0, maximum = 100;
-    // Picture: the encoded image shown (empty: nothing).
+    // Picture: the encoded image shown (empty: nothing), and optionally the
+    // same at twice its size, which a view on a dense display draws from.
     const std::vector<std::uint8_t>& picture() const { return picture_; }
-    void SetPicture(std::vector<std::uint8_t> bytes);
+    const std::vector<std::uint8_t>& picture_2x() const { return picture_2x_; }
+    void SetPicture(std::vector<std::uint8_t> bytes, std::vector<std::uint8_t> at_2x = {});
 
     // Push buttons and link labels: the handler, and performing a click from
     // code as a user's click would.
@@ -176,6 +178,7 @@ private:
     bool checked_ = false;
     int position_ = 0;
     std::vector<std::uint8_t> picture_;
+    std::vector<std::uint8_t> picture_2x_;
     int active_page_ = -1;
 };
 

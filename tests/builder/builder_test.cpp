@@ -592,6 +592,7 @@ TEST(Builder, MakerTableBecomesTheProfileThatInspectShowsAndVerifyChecks) {
     WriteProductFiles(dir);
     dir.Write("art/licence.jpg", JpegHead(233, 89));
     dir.Write("art/finish.jpg", JpegHead(73, 75));
+    dir.Write("art/finish@2x.jpg", JpegHead(146, 150));
     const Bytes setup = Build(dir.Manifest(WithMaker(R"(name = "演示"
 site = "https://demo.example.org"
 tutorial = false
@@ -602,6 +603,7 @@ open_folder = false
 folder_root = "program_files"
 licence_picture = "art/licence.jpg"
 finish_picture = "art/finish.jpg"
+finish_picture_2x = "art/finish@2x.jpg"
 )")));
     const PackageContents c = ReadPackage(setup);
     ASSERT_TRUE(c.maker.has_value()) << c.maker_refusal;
@@ -618,6 +620,8 @@ finish_picture = "art/finish.jpg"
     EXPECT_TRUE(p.keep_folder_closed);
     EXPECT_EQ(FindRcData(setup, "LICENCEART"), std::optional<Bytes>(ToBytes(JpegHead(233, 89))));
     EXPECT_EQ(FindRcData(setup, "FINISHART"), std::optional<Bytes>(ToBytes(JpegHead(73, 75))));
+    EXPECT_EQ(FindRcData(setup, "FINISHART2X"), std::optional<Bytes>(ToBytes(JpegHead(146, 150))));
+    EXPECT_EQ(FindRcData(setup, "LICENCEART2X"), std::nullopt) << "none given";
     EXPECT_TRUE(VerifyProblems(c).empty());
 
     std::ostringstream text;
@@ -753,20 +757,31 @@ TEST(Builder, MakerIconBecomesTheProgramsIconGroup) {
 TEST(Builder, MakerPicturesAreJpegsOfTheirPlacesSize) {
     struct Case {
         const char* label;
+        std::string key;  // names art.jpg
         std::string bytes;
         const char* message;
+        std::string before = "";  // other lines of the table
     };
+    const std::string plain = "licence_picture = \"plain.jpg\"\n";
     const Case cases[] = {
-        {"another size", JpegHead(233, 90), "maker.licence_picture: the picture is 233 x 90, its place is 233 x 89"},
-        {"no JPEG", "GIF89a", "\" is not a JPEG picture"},
-        {"no frame before the data", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6), "is not a JPEG picture"},
+        {"another size", "licence_picture", JpegHead(233, 90),
+         "maker.licence_picture: the picture is 233 x 90, its place is 233 x 89"},
+        {"no JPEG", "licence_picture", "GIF89a", "\" is not a JPEG picture"},
+        {"no frame before the data", "licence_picture", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6),
+         "is not a JPEG picture"},
+        {"2x at the place's size", "licence_picture_2x", JpegHead(233, 89),
+         "maker.licence_picture_2x: the picture is 233 x 89, its place is 466 x 178", plain},
+        {"2x without the picture", "licence_picture_2x", JpegHead(466, 178),
+         "maker.licence_picture_2x: needs maker.licence_picture, the same picture at its place's size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ProductDir dir;
         WriteProductFiles(dir);
         dir.Write("art.jpg", c.bytes);
-        const std::string text = WithMaker("licence_picture = \"art.jpg\"\n");
+        dir.Write("plain.jpg", JpegHead(233, 89));
+        const std::string& key = c.key;
+        const std::string text = WithMaker(c.before + key + " = \"art.jpg\"\n");
         const fs::path file = dir.Manifest(text);
         Manifest m = ReadManifest(file, Options());
         try {
@@ -774,8 +789,7 @@ TEST(Builder, MakerPicturesAreJpegsOfTheirPlacesSize) {
             FAIL() << "built";
         } catch (const ManifestError& e) {
             const std::string what = e.what();
-            EXPECT_EQ(what.rfind(file.string() + ":" + std::to_string(LineOf(text, "licence_picture")) + ": ", 0), 0u)
-                << what;
+            EXPECT_EQ(what.rfind(file.string() + ":" + std::to_string(LineOf(text, key + " =")) + ": ", 0), 0u) << what;
             EXPECT_NE(what.find(c.message), std::string::npos) << what;
         }
     }

@@ -224,7 +224,17 @@ TEST(Start, ThePicturesComeFromTheProgramsResources) {
     p.resources.Add("LICENCEART", {1, 2, 3});
     TMainForm with(p.seam);
     EXPECT_EQ(with.Control("Image2").picture(), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(with.Control("Image2").picture_2x().empty());
     EXPECT_TRUE(with.Control("Image1").picture().empty());  // no FINISHART: an empty picture
+
+    // A maker's pictures at twice the size go with them; one without its
+    // picture at the place's size is not shown.
+    p.resources.Add("LICENCEART2X", {4, 5});
+    p.resources.Add("FINISHART2X", {6});
+    TMainForm sharp(p.seam);
+    EXPECT_EQ(sharp.Control("Image2").picture_2x(), (std::vector<std::uint8_t>{4, 5}));
+    EXPECT_TRUE(sharp.Control("Image1").picture().empty());
+    EXPECT_TRUE(sharp.Control("Image1").picture_2x().empty());
 }
 
 TEST(Start, AShortRecordLeavesTheRestZero) {
