@@ -60,7 +60,7 @@ std::intptr_t TFormShadow::FormPosChanged(const ui::Message& m) {
     }
     const WindowState state = windows_->OwnerState(*Form);
     if (state != WindowState::Maximized) RebuildShadow();
-    const int shift = ShadowOffset - kShadowMargin;
+    const int shift = scale_.Length(ShadowOffset) - scale_.Length(kShadowMargin);
     windows_->PlaceShadow(*Form, true, pos.x + shift, pos.y + shift, ShadowBitmap.width(), ShadowBitmap.height(),
                           swp::NoActivate);
     const unsigned show = Active && state == WindowState::Normal ? swp::ShowWindow : swp::HideWindow;
@@ -71,15 +71,18 @@ std::intptr_t TFormShadow::FormPosChanged(const ui::Message& m) {
 void TFormShadow::RebuildShadow() {
     if (!Active || !Form || !windows_->OwnerExists(*Form)) return;
     const OwnerBounds b = windows_->Bounds(*Form);
-    const int width = b.width + 2 * kShadowMargin, height = b.height + 2 * kShadowMargin;
-    if (ShadowBitmap.width() != width || ShadowBitmap.height() != height) {
+    const ui::DpiScale scale = windows_->Scale(*Form);
+    const int margin = scale.Length(kShadowMargin);
+    const int width = b.width + 2 * margin, height = b.height + 2 * margin;
+    if (ShadowBitmap.width() != width || ShadowBitmap.height() != height || scale != scale_) {
+        scale_ = scale;
         NeedsRebuild = true;
         ShadowBitmap = BgraImage(width, height);
     }
     if (!NeedsRebuild) return;
     NeedsRebuild = false;
-    windows_->DrawOutline(*Form, ShadowBitmap);
-    BlurShadow(ShadowBitmap, kShadowBlurPasses);
+    windows_->DrawOutline(*Form, ShadowBitmap, margin);
+    BlurShadow(ShadowBitmap, kShadowBlurPasses, scale);
     PushLayer();
     ++builds_;
 }

@@ -47,6 +47,8 @@ public:
     virtual bool OwnerExists(const ui::Form& owner) const = 0;
     virtual WindowState OwnerState(const ui::Form& owner) const = 0;
     virtual OwnerBounds Bounds(const ui::Form& owner) const = 0;
+    // The density the owner is drawn at.
+    virtual ui::DpiScale Scale(const ui::Form& owner) const = 0;
     // The record a position message's lparam points to.
     virtual WindowPosition ReadWindowPos(std::intptr_t lparam) const = 0;
     // SetWindowPos on the owner, nothing moved or sized: only notifications.
@@ -55,10 +57,10 @@ public:
     // below the owner when below_owner, else without a Z-order change.
     virtual void PlaceShadow(const ui::Form& owner, bool below_owner, int x, int y, int width, int height,
                              unsigned flags) = 0;
-    // Draws the owner's outline into the mask, already (width + 32) x
-    // (height + 32): black, the outline white at (16, 16). The owners are the
-    // wizards' windows: borderless, without a transparent colour.
-    virtual void DrawOutline(const ui::Form& owner, BgraImage& mask) = 0;
+    // Draws the owner's outline into the mask, already (width + 2 margin) x
+    // (height + 2 margin): black, the outline white at (margin, margin). The
+    // owners are the wizards' windows: borderless, without a transparent colour.
+    virtual void DrawOutline(const ui::Form& owner, BgraImage& mask, int margin) = 0;
     // Replaces the shadow's per-pixel-alpha image; its position stays.
     virtual void PushImage(const BgraImage& premultiplied, const BlendFunction& blend) = 0;
 };
@@ -85,7 +87,7 @@ public:
     // How many times the image was built: moves must not add to it.
     int builds() const { return builds_; }
 
-    static constexpr int ShadowOffset = 3;
+    static constexpr int ShadowOffset = 3;                    // at 96 dpi, as kShadowMargin
     static constexpr std::uint32_t ShadowColor = 0x00DE9B86;  // RGB(134, 155, 222)
 
 private:
@@ -100,6 +102,7 @@ private:
     bool Active = false;
     ui::WindowProc SavedWindowProc;
     BgraImage ShadowBitmap;
+    ui::DpiScale scale_;  // the owner's at the last build
     BlendFunction Blend;
     bool NeedsRebuild = true;
     int builds_ = 0;

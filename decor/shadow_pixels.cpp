@@ -53,8 +53,8 @@ void BlurPass(BgraImage& image, int radius) {
     }
 }
 
-void BlurShadow(BgraImage& image, int passes) {
-    for (int r = 1; r <= passes; ++r) BlurPass(image, r);
+void BlurShadow(BgraImage& image, int passes, const ui::DpiScale& scale) {
+    for (int r = 1; r <= passes; ++r) BlurPass(image, scale.Length(r));
 }
 
 void PremultiplyShadow(BgraImage& image, std::uint32_t colour) {
@@ -70,10 +70,11 @@ void PremultiplyShadow(BgraImage& image, std::uint32_t colour) {
     }
 }
 
-BgraImage BuildRectShadowMask(int owner_width, int owner_height) {
-    BgraImage image(owner_width + 2 * kShadowMargin, owner_height + 2 * kShadowMargin);
-    FillMask(image, {kShadowMargin, kShadowMargin, kShadowMargin + owner_width, kShadowMargin + owner_height}, 255);
-    BlurShadow(image, kShadowBlurPasses);
+BgraImage BuildRectShadowMask(int owner_width, int owner_height, const ui::DpiScale& scale) {
+    const int margin = scale.Length(kShadowMargin);
+    BgraImage image(owner_width + 2 * margin, owner_height + 2 * margin);
+    FillMask(image, {margin, margin, margin + owner_width, margin + owner_height}, 255);
+    BlurShadow(image, kShadowBlurPasses, scale);
     return image;
 }
 

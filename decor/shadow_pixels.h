@@ -8,9 +8,12 @@
 #include <cstdint>
 
 #include "imaging/bgra_image.h"
+#include "ui/dpi_scale.h"
 
 namespace zsetup {
 
+// At 96 dpi; on a denser screen each grows with the scale, so the shadow
+// keeps its width and softness in inches.
 inline constexpr int kShadowMargin = 16;
 inline constexpr int kShadowBlurPasses = 3;
 
@@ -32,14 +35,15 @@ void FillMask(BgraImage& image, PixelRect r, std::uint8_t value);
 // One pass in place, rows top to bottom, columns left to right, red, green,
 // blue: the pass reads what it has already written, which shapes the result.
 void BlurPass(BgraImage& image, int radius);
-void BlurShadow(BgraImage& image, int passes);
+// Passes of radius 1, 2 ... passes, each scaled.
+void BlurShadow(BgraImage& image, int passes, const ui::DpiScale& scale = ui::DpiScale());
 
 // Takes each pixel's blue byte as its alpha and stores the colour (0x00BBGGRR)
 // premultiplied by it, as a per-pixel-alpha layered window wants.
 void PremultiplyShadow(BgraImage& image, std::uint32_t colour);
 
 // The mask of an owner without a window region: black, with the owner's
-// rectangle white at (16, 16); then blurred.
-BgraImage BuildRectShadowMask(int owner_width, int owner_height);
+// rectangle white at (margin, margin); then blurred.
+BgraImage BuildRectShadowMask(int owner_width, int owner_height, const ui::DpiScale& scale = ui::DpiScale());
 
 }  // namespace zsetup

@@ -76,6 +76,8 @@ OwnerBounds Win32ShadowWindows::Bounds(const ui::Form& owner) const {
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
+ui::DpiScale Win32ShadowWindows::Scale(const ui::Form&) const { return view_.scale(); }
+
 WindowPosition Win32ShadowWindows::ReadWindowPos(std::intptr_t lparam) const {
     const auto* pos = reinterpret_cast<const WINDOWPOS*>(lparam);
     return {pos->x, pos->y, pos->flags};
@@ -104,7 +106,7 @@ HWND Win32ShadowWindows::EnsureWindow() {
     return window_.get();
 }
 
-void Win32ShadowWindows::DrawOutline(const ui::Form& owner, BgraImage& mask) {
+void Win32ShadowWindows::DrawOutline(const ui::Form& owner, BgraImage& mask, int margin) {
     HWND w = view_.window(owner);
     DibSurface surface(mask.width(), mask.height());
     HDC dc = surface.dc();
@@ -117,12 +119,12 @@ void Win32ShadowWindows::DrawOutline(const ui::Form& owner, BgraImage& mask) {
     if (GetWindowRgn(w, RegionCache.get()) != COMPLEXREGION) RegionCache.reset();
     RECT r;
     if (RegionCache) {
-        OffsetRgn(RegionCache.get(), kShadowMargin, kShadowMargin);
+        OffsetRgn(RegionCache.get(), margin, margin);
         SelectClipRgn(dc, RegionCache.get());
         GetRgnBox(RegionCache.get(), &r);
     } else {
         GetWindowRect(w, &r);
-        OffsetRect(&r, -r.left + kShadowMargin, -r.top + kShadowMargin);
+        OffsetRect(&r, -r.left + margin, -r.top + margin);
     }
     FillRect(dc, &r, white.get());
     SelectClipRgn(dc, nullptr);

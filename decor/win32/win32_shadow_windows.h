@@ -19,11 +19,12 @@ public:
     bool OwnerExists(const ui::Form& owner) const override;
     WindowState OwnerState(const ui::Form& owner) const override;
     OwnerBounds Bounds(const ui::Form& owner) const override;
+    ui::DpiScale Scale(const ui::Form& owner) const override;
     WindowPosition ReadWindowPos(std::intptr_t lparam) const override;
     void UpdateOwner(const ui::Form& owner, unsigned flags) override;
     void PlaceShadow(const ui::Form& owner, bool below_owner, int x, int y, int width, int height,
                      unsigned flags) override;
-    void DrawOutline(const ui::Form& owner, BgraImage& mask) override;
+    void DrawOutline(const ui::Form& owner, BgraImage& mask, int margin) override;
     void PushImage(const BgraImage& premultiplied, const BlendFunction& blend) override;
 
     // Null until first needed.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace zsetup {
@@ -28,6 +29,7 @@ public:
     bool exists = true;
     WindowState state = WindowState::Normal;
     OwnerBounds bounds{200, 100, 100, 50};
+    ui::DpiScale scale;
     std::vector<unsigned> owner_updates;
     std::vector<Placement> placements;
     std::vector<BlendFunction> pushes;
@@ -36,6 +38,7 @@ public:
     bool OwnerExists(const ui::Form&) const override { return exists; }
     WindowState OwnerState(const ui::Form&) const override { return state; }
     OwnerBounds Bounds(const ui::Form&) const override { return bounds; }
+    ui::DpiScale Scale(const ui::Form&) const override { return scale; }
     WindowPosition ReadWindowPos(std::intptr_t lparam) const override {
         return *reinterpret_cast<const WindowPosition*>(lparam);
     }
@@ -46,10 +49,10 @@ public:
     void PlaceShadow(const ui::Form&, bool below, int x, int y, int w, int h, unsigned flags) override {
         placements.push_back({below, x, y, w, h, flags});
     }
-    void DrawOutline(const ui::Form&, BgraImage& mask) override {
+    void DrawOutline(const ui::Form&, BgraImage& mask, int margin) override {
         ++outlines;
         FillMask(mask, {0, 0, mask.width(), mask.height()}, 0);
-        FillMask(mask, {16, 16, 16 + bounds.width, 16 + bounds.height}, 255);
+        FillMask(mask, {margin, margin, margin + bounds.width, margin + bounds.height}, 255);
     }
     void PushImage(const BgraImage&, const BlendFunction& blend) override { pushes.push_back(blend); }
 
@@ -125,6 +128,26 @@ TEST_F(FormShadowTest, SwitchingOnBuildsTheImageAndShowsItBelowTheOwner) {
     BgraImage expected_image = BuildRectShadowMask(100, 50);
     PremultiplyShadow(expected_image, TFormShadow::ShadowColor);
     EXPECT_EQ(shadow->shadow_bitmap().pixels(), expected_image.pixels());
+}
+
+TEST_F(FormShadowTest, OnADenserScreenMarginOffsetAndBlurGrowWithTheScale) {
+    // table: dpi, margin, offset (150 % and 200 %)
+    for (auto [dpi, margin, offset] : {std::tuple{144, 24, 5}, {192, 32, 6}}) {
+        SCOPED_TRACE(dpi);
+        windows->scale = ui::DpiScale(dpi);
+        windows->bounds = {300, 200, 150, 75};
+        windows->placements.clear();
+        shadow->SetForm(&form);
+        shadow->SetActive(true);
+        const int shift = offset - margin;
+        EXPECT_EQ(windows->placements.at(windows->placements.size() - 2),
+                  (Placement{true, 300 + shift, 200 + shift, 150 + 2 * margin, 75 + 2 * margin, 0x10}));
+        BgraImage expected_image = BuildRectShadowMask(150, 75, ui::DpiScale(dpi));
+        PremultiplyShadow(expected_image, TFormShadow::ShadowColor);
+        EXPECT_EQ(shadow->shadow_bitmap().pixels(), expected_image.pixels());
+        shadow->SetForm(nullptr);
+        shadow->SetActive(false);
+    }
 }
 
 TEST_F(FormShadowTest, TheCurrentFormOrStateChangesNothing) {
@@ -243,6 +266,8 @@ const TriggerCase kTriggers[] = {
          RecordedWindows::Notify(f, {w.bounds.left, w.bounds.top, swp::NoMove | swp::NoSize | swp::FrameChanged});
      },
      1},
+    {"OnADenserScreen",
+     [](TFormShadow&, RecordedWindows& w, ui::Form& f) { w.scale = ui::DpiScale(144), Notify(w, f); }, 2},
     {"SwitchedOffAndOn",
      [](TFormShadow& s, RecordedWindows&, ui::Form&) {
          s.SetActive(false);
@@ -257,8 +282,9 @@ TEST_P(RebuildTrigger, BuildsOnlyWhenDue) {
     Attach();
     GetParam().change(*shadow, *windows, form);
     EXPECT_EQ(shadow->builds(), GetParam().builds_after);
-    EXPECT_EQ(shadow->shadow_bitmap().width(), windows->bounds.width + 32);
-    EXPECT_EQ(shadow->shadow_bitmap().height(), windows->bounds.height + 32);
+    const int margin = windows->scale.Length(kShadowMargin);
+    EXPECT_EQ(shadow->shadow_bitmap().width(), windows->bounds.width + 2 * margin);
+    EXPECT_EQ(shadow->shadow_bitmap().height(), windows->bounds.height + 2 * margin);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, RebuildTrigger, ::testing::ValuesIn(kTriggers),

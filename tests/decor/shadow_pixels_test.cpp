@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace zsetup {
 namespace {
@@ -47,6 +48,32 @@ TEST_F(RectShadow, TheInsideSettlesAt252) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) largest = std::max(largest, Alpha(x, y));
     EXPECT_EQ(largest, 252);
+}
+
+// How many pixels of the middle row the shadow's left edge takes to rise
+// from 10 % to 90 %.
+int PenumbraWidth(const BgraImage& mask) {
+    const int y = mask.height() / 2;
+    int low = 0;
+    while (mask.at(low, y)[0] < 26) ++low;
+    int high = low;
+    while (mask.at(high, y)[0] < 230) ++high;
+    return high - low;
+}
+
+TEST(ScaledShadow, TheMarginAndTheSoftEdgeGrowWithTheScale) {
+    const BgraImage at96 = BuildRectShadowMask(100, 50);
+    // table: dpi, margin
+    for (auto [dpi, margin] : {std::pair{120, 20}, {144, 24}, {192, 32}}) {
+        SCOPED_TRACE(dpi);
+        const ui::DpiScale scale(dpi);
+        const BgraImage mask = BuildRectShadowMask(scale.Length(100), scale.Length(50), scale);
+        EXPECT_EQ(mask.width(), scale.Length(100) + 2 * margin);
+        EXPECT_EQ(mask.height(), scale.Length(50) + 2 * margin);
+        // The soft edge is about as wide in inches (the blur's radii are whole pixels).
+        const int expected = scale.Length(PenumbraWidth(at96));
+        EXPECT_NEAR(PenumbraWidth(mask), expected, expected / 5);
+    }
 }
 
 TEST(ShadowColour, IsPremultipliedByTheMaskValue) {

@@ -25,8 +25,8 @@ RECT WindowRect(HWND w) {
     return r;
 }
 
-BgraImage RectShadow(int width, int height) {
-    BgraImage image = BuildRectShadowMask(width, height);
+BgraImage RectShadow(int width, int height, const ui::DpiScale& scale = ui::DpiScale()) {
+    BgraImage image = BuildRectShadowMask(width, height, scale);
     PremultiplyShadow(image, TFormShadow::ShadowColor);
     return image;
 }
@@ -125,6 +125,21 @@ TEST_F(ShadowWindow, OnePixelWiderRebuildsAtTheNewSize) {
     EXPECT_EQ(shadow->builds(), 2);
     EXPECT_EQ(shadow->shadow_bitmap().width(), 133);
     ExpectPlacedBelowOwner();
+}
+
+TEST_F(ShadowWindow, OnADenserScreenItGrowsWithTheOwner) {
+    // What Windows sends the owner when it is moved to a 150 % screen.
+    RECT suggested = {40, 30, 190, 105};
+    SendMessageW(owner, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    const RECT o = WindowRect(owner), s = WindowRect(window);
+    EXPECT_EQ(o.right - o.left, 150);
+    EXPECT_EQ(o.bottom - o.top, 75);
+    EXPECT_EQ(s.left, o.left - 19) << "5 down and right of a 24-pixel margin";
+    EXPECT_EQ(s.top, o.top - 19);
+    EXPECT_EQ(s.right - s.left, 150 + 48);
+    EXPECT_EQ(s.bottom - s.top, 75 + 48);
+    EXPECT_EQ(shadow->shadow_bitmap().pixels(), RectShadow(150, 75, ui::DpiScale(144)).pixels());
+    EXPECT_EQ(GetWindow(owner, GW_HWNDNEXT), window);
 }
 
 TEST_F(ShadowWindow, APlainRectangleRegionGivesTheWholeWindowsShadow) {

@@ -25,6 +25,7 @@
 #include "tests/support/window_finder.h"
 #include "text/win32/wide_text.h"
 #include "ui/control_ids.h"
+#include "ui/dpi_scale.h"
 #include "ui/form_description.h"
 #include "uninstall/uninstall_form_description.h"
 
@@ -77,12 +78,15 @@ const Target kSetup{&zsetup::TMAINFORM, {"Sheet0", "Sheet1", "Sheet2", "Sheet3",
 const Target kUninstaller{&zsetup::UNINSTALLFORM, {"AskPage", "WorkPage", "DonePage"}};
 const Target* target = &kSetup;
 
-int IdOf(const std::string& name) {
+// The target's form as described: its names, IDs and fonts.
+zsetup::ui::Form& Described() {
     static std::map<const Target*, std::unique_ptr<zsetup::ui::Form>> forms;
     auto& form = forms[target];
     if (!form) form = zsetup::ui::BuildForm(target->description());
-    return zsetup::ui::ControlId(*form, name);
+    return *form;
 }
+
+int IdOf(const std::string& name) { return zsetup::ui::ControlId(Described(), name); }
 
 // Controls sit at any depth (pages inside the page control): all descendants.
 HWND Control(const std::string& name) {
@@ -102,12 +106,10 @@ std::string FocusedControl() {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(Form(), nullptr), &info) || !info.hwndFocus) return "(none)";
-    static std::map<const Target*, std::unique_ptr<zsetup::ui::Form>> forms;
-    auto& form = forms[target];
-    if (!form) form = zsetup::ui::BuildForm(target->description());
+    zsetup::ui::Form& form = Described();
     const int id = GetDlgCtrlID(info.hwndFocus);
-    for (zsetup::ui::Widget* w : zsetup::ui::PreOrder(*form))
-        if (w != form.get() && zsetup::ui::ControlId(*form, w->name()) == id) return w->name();
+    for (zsetup::ui::Widget* w : zsetup::ui::PreOrder(form))
+        if (w != &form && zsetup::ui::ControlId(form, w->name()) == id) return w->name();
     return "(not a control)";
 }
 
@@ -187,6 +189,78 @@ std::string AccessibleSummary(const std::string& name) {
     return out + "|" + accessible_name + "|" + value;
 }
 
+// Every visible control, as "NAME left top width height" in the form's
+// client coordinates, in the description's order.
+void PrintLayout() {
+    HWND form = Form();
+    zsetup::ui::Form& described = Described();
+    for (zsetup::ui::Widget* w : zsetup::ui::PreOrder(described)) {
+        if (w == &described) continue;
+        HWND control = zsetup::testing::FindChildById(form, zsetup::ui::ControlId(described, w->name()));
+        if (!control || !IsWindowVisible(control)) continue;
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+        std::printf("%s %ld %ld %ld %ld\n", w->name().c_str(), r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+}
+
+// The visible controls whose text is wider (or, wrapped, taller) than they
+// are, measured in the font the wizard draws them with at the screen's
+// density: "NAME needs WxH in WxH" a line, or "none".
+void PrintClippedTexts() {
+    HWND form = Form();
+    zsetup::ui::Form& described = Described();
+    const HDC screen = GetDC(nullptr);
+    const zsetup::ui::DpiScale scale(GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
+    const std::unique_ptr<std::remove_pointer_t<HDC>, decltype(&DeleteDC)> dc(CreateCompatibleDC(nullptr), &DeleteDC);
+    int clipped = 0;
+    for (zsetup::ui::Widget* w : zsetup::ui::PreOrder(described)) {
+        using zsetup::ui::Kind;
+        const Kind kind = w->kind();
+        if (kind != Kind::Label && kind != Kind::LinkLabel && kind != Kind::PushButton && kind != Kind::CheckBox)
+            continue;
+        HWND control = zsetup::testing::FindChildById(form, zsetup::ui::ControlId(described, w->name()));
+        const std::wstring text = control ? WindowText(control) : std::wstring();
+        if (!control || !IsWindowVisible(control) || text.empty()) continue;
+        const zsetup::ui::Widget* owner = w;
+        while (owner->font().face.empty() && owner->parent()) owner = owner->parent();
+        const zsetup::ui::Font& f = owner->font();
+        const std::unique_ptr<std::remove_pointer_t<HFONT>, decltype(&DeleteObject)> font(
+            CreateFontW(-scale.Length(f.height), 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, FALSE, f.underline, FALSE,
+                        GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | FF_DONTCARE, zsetup::GbkToWide(f.face).c_str()),
+            &DeleteObject);
+        SelectObject(dc.get(), font.get());
+        RECT client;
+        GetClientRect(control, &client);
+        RECT need = {0, 0, client.right, 0};
+        const UINT wrap = w->word_wrap ? DT_WORDBREAK : DT_SINGLELINE;
+        DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &need, DT_CALCRECT | DT_NOPREFIX | wrap);
+        // A check box's text sits right of its box.
+        if (kind == Kind::CheckBox) need.right += GetSystemMetrics(SM_CXMENUCHECK) + scale.Length(4);
+        const bool too_tall = w->word_wrap && need.bottom > client.bottom;
+        if (need.right > client.right || too_tall) {
+            std::printf("%s needs %ldx%ld in %ldx%ld\n", w->name().c_str(), need.right, need.bottom, client.right,
+                        client.bottom);
+            ++clipped;
+        }
+    }
+    if (clipped == 0) std::printf("none\n");
+}
+
+// The drop shadow's window against the form's: "dx dy width height".
+void PrintShadow() {
+    HWND form = Form();
+    HWND shadow = FindWindowW(L"ZsetupShadow", nullptr);
+    if (!shadow || !IsWindowVisible(shadow)) throw std::runtime_error("no visible shadow");
+    RECT f, s;
+    GetWindowRect(form, &f);
+    GetWindowRect(shadow, &s);
+    std::printf("%ld %ld %ld %ld\n", s.left - f.left, s.top - f.top, s.right - s.left, s.bottom - s.top);
+}
+
 int ProcessCount(const std::string& image) {
     const auto wanted = Utf8ToWide(image);
     const zsetup::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -233,6 +307,16 @@ const std::map<std::string, Command>& Commands() {
              const int kind = GetWindowRgn(Form(), rgn.get());
              std::printf("%s\n", kind == COMPLEXREGION ? "complex" : kind == SIMPLEREGION ? "simple" : "none");
          }}},
+        {"region-box", {0, [](auto&) {
+             const std::unique_ptr<std::remove_pointer_t<HRGN>, decltype(&DeleteObject)> rgn(
+                 CreateRectRgn(0, 0, 0, 0), &DeleteObject);
+             RECT box{};
+             if (GetWindowRgn(Form(), rgn.get()) != ERROR) GetRgnBox(rgn.get(), &box);
+             std::printf("%ld %ld %ld %ld\n", box.left, box.top, box.right, box.bottom);
+         }}},
+        {"layout", {0, [](auto&) { PrintLayout(); }}},
+        {"clipped", {0, [](auto&) { PrintClippedTexts(); }}},
+        {"shadow", {0, [](auto&) { PrintShadow(); }}},
         {"text", {1, [](auto& a) { PrintLine(WindowText(Control(a[0]))); }}},
         {"key", {1, [](auto& a) { PressKey(a[0]); }}},
         {"focus", {0, [](auto&) { std::printf("%s\n", FocusedControl().c_str()); }}},

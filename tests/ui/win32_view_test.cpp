@@ -23,6 +23,7 @@
 #include "tests/ui/screen_capture.h"
 #include "ui/button_look.h"
 #include "ui/control_ids.h"
+#include "ui/dpi_scale.h"
 #include "ui/form_description.h"
 #include "ui/tab_order.h"
 
@@ -447,6 +448,119 @@ TEST_F(Win32ViewTest, APictureShowsWhatTheDecoderGivesAndNothingWithoutOne) {
     EXPECT_EQ(top_left(view), PixelOf(GetSysColor(COLOR_WINDOW)));
 }
 
+// What Windows sends a per-monitor aware window moved to a screen of another
+// density: the new dpi and where it suggests the window goes.
+void MoveToDensity(HWND form, int dpi, RECT suggested) {
+    SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+}
+
+RECT RectInParent(HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+TEST_F(Win32ViewTest, AMoveToADenserScreenLaysTheFormOutAgainAndBackUnchanged) {
+    // A 4 x 2 red picture: drawn 6 x 3 at 150 %.
+    const PictureDecoder red = [](const std::vector<std::uint8_t>&) {
+        BgraImage image(4, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) image.at(x, y)[2] = 0xFF, image.at(x, y)[3] = 0xFF;
+        return image;
+    };
+    Win32View view(*form_, ViewOptions{red, {}, {}});
+    form_->Find("Art").SetPicture({0xFF, 0xD8, 0xFF, 0xD9});
+    form_->SetRegion({0, 0, 421, 241, 5, 5});
+    view.Show();
+    HWND form = view.window(*form_);
+    HWND next = view.window(form_->Find("Next"));
+    HWND name = view.window(form_->Find("Name"));
+    HWND art = view.window(form_->Find("Art"));
+    const auto font_height = [&] {
+        LOGFONTW made = {};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(name, WM_GETFONT, 0, 0)), sizeof made, &made);
+        return made.lfHeight;
+    };
+    const auto region_box = [&] {
+        UniqueRegion probe(CreateRectRgn(0, 0, 0, 0));
+        RECT box{};
+        if (GetWindowRgn(form, probe.get()) != ERROR) GetRgnBox(probe.get(), &box);
+        return box;
+    };
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    const RECT next_at96 = RectInParent(next), region_at96 = region_box();
+    EXPECT_EQ(view.scale().dpi(), 96);
+
+    struct Case {
+        int dpi;
+        RECT next;  // {310, 202, 89, 30} scaled by its edges
+        LONG font_height;
+        RECT region;  // the box of {0, 0, 421, 241}
+    };
+    // table: 150 %, 200 %, and back to 100 %
+    for (const Case& c :
+         {Case{144, {465, 303, 599, 348}, -18, {0, 0, 631, 361}},
+          Case{192, {620, 404, 798, 464}, -24, {0, 0, 841, 481}}, Case{96, next_at96, -12, region_at96}}) {
+        SCOPED_TRACE(c.dpi);
+        const DpiScale scale(c.dpi);
+        MoveToDensity(form, c.dpi, {100, 80, 100 + scale.Length(420), 80 + scale.Length(240)});
+        EXPECT_EQ(view.scale().dpi(), c.dpi);
+        RECT client, window_rect;
+        GetClientRect(form, &client);
+        GetWindowRect(form, &window_rect);
+        EXPECT_EQ(client.right, scale.Length(420));
+        EXPECT_EQ(client.bottom, scale.Length(240));
+        EXPECT_EQ(window_rect.left, 100) << "where Windows suggested";
+        EXPECT_EQ(window_rect.top, 80);
+        EXPECT_TRUE(same(RectInParent(next), c.next));
+        EXPECT_EQ(font_height(), c.font_height);
+        EXPECT_TRUE(same(region_box(), c.region));
+        // The picture, resampled: red to its scaled edge, background beyond.
+        form_->Repaint();
+        const Screenshot shot = Capture(art);
+        EXPECT_EQ(shot.at(scale.Length(4) - 1, scale.Length(2) - 1), 0xFF0000u);
+        EXPECT_NE(shot.at(scale.Length(4), 0), 0xFF0000u);
+        EXPECT_NE(shot.at(0, scale.Length(2)), 0xFF0000u);
+    }
+}
+
+TEST_F(Win32ViewTest, AboveOneHundredPercentThePictureAtTwiceTheSizeIsDrawnFrom) {
+    // The bytes say which picture: 1 a red 4 x 2, 2 a green 8 x 4, 3 a blue 6 x 4.
+    const PictureDecoder decoder = [](const std::vector<std::uint8_t>& bytes) {
+        const int which = bytes.at(0), width = which == 1 ? 4 : which == 2 ? 8 : 6, height = which == 1 ? 2 : 4;
+        BgraImage image(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) image.at(x, y)[3 - which] = 0xFF, image.at(x, y)[3] = 0xFF;
+        return image;
+    };
+    struct Case {
+        int dpi;
+        std::uint8_t at_2x;
+        std::uint32_t drawn;
+    };
+    // table: 100 % keeps the plain picture; 150 % and 200 % take the sharp
+    // one; one that is not twice the size is not taken.
+    for (const Case& c :
+         {Case{96, 2, 0xFF0000u}, Case{144, 2, 0x00FF00u}, Case{192, 2, 0x00FF00u}, Case{192, 3, 0xFF0000u}}) {
+        SCOPED_TRACE(c.dpi);
+        Win32View view(*form_, ViewOptions{decoder, {}, {}});
+        Widget& art = form_->Find("Art");
+        art.SetPicture({1}, {c.at_2x});
+        view.Show();
+        const DpiScale scale(c.dpi);
+        const RECT suggested = {0, 0, scale.Length(420), scale.Length(240)};
+        MoveToDensity(view.window(*form_), c.dpi, suggested);
+        form_->Repaint();
+        const Screenshot shot = Capture(view.window(art));
+        EXPECT_EQ(shot.at(0, 0), c.drawn);
+        EXPECT_EQ(shot.at(scale.Length(4) - 1, scale.Length(2) - 1), c.drawn);
+        EXPECT_NE(shot.at(scale.Length(4), 0), c.drawn) << "drawn at the plain picture's size, scaled";
+    }
+}
+
 // Also leaves ui_form.bmp in the build tree, to look at.
 TEST_F(Win32ViewTest, PaintsTheBackgroundsInTheirColours) {
     Win32View view(*form_);
@@ -559,6 +673,33 @@ TEST_F(SkinnedButtonTest, TheImageButtonDrawsAFolderInTheThemeColour) {
     const ButtonLook look = LookFor({});
     EXPECT_EQ(shot.at(shot.width / 2, shot.height / 2 + 3), PixelOf(look.glyph)) << "inside the folder";
     EXPECT_TRUE(shot.Contains(PixelOf(look.text))) << "its outline";
+}
+
+TEST_F(SkinnedButtonTest, AtTwiceTheDensityTheBorderIsTwiceAsThickOnEverySide) {
+    Win32View view(*form_);
+    view.Show();
+    HWND button = Window(view, "Next");
+    MoveToDensity(view.window(*form_), 192, {0, 0, 840, 240});
+    form_->Repaint();
+    const Screenshot shot = Capture(button);
+    ASSERT_EQ(shot.width, 178);
+    ASSERT_EQ(shot.height, 60);
+    const std::uint32_t border = PixelOf(LookFor({}).border), face = PixelOf(LookFor({}).face);
+    const int mid_x = shot.width / 2, mid_y = shot.height / 2;
+    // table: the two outer pixels of each side, then the first of the face
+    struct Edge {
+        const char* side;
+        int x0, y0, x1, y1, xf, yf;
+    };
+    for (const Edge& e : {Edge{"left", 0, mid_y, 1, mid_y, 2, mid_y},
+                          Edge{"right", shot.width - 1, mid_y, shot.width - 2, mid_y, shot.width - 3, mid_y},
+                          Edge{"top", mid_x, 0, mid_x, 1, mid_x, 2},
+                          Edge{"bottom", mid_x, shot.height - 1, mid_x, shot.height - 2, mid_x, shot.height - 3}}) {
+        SCOPED_TRACE(e.side);
+        EXPECT_EQ(shot.at(e.x0, e.y0), border);
+        EXPECT_EQ(shot.at(e.x1, e.y1), border);
+        EXPECT_EQ(shot.at(e.xf, e.yf), face);
+    }
 }
 
 // Space and Enter go through the form's message loop, as a user's keys

@@ -18,22 +18,24 @@ UniqueBrush Brush(COLORREF colour) {
     return brush;
 }
 
-UniquePen Pen(COLORREF colour) {
-    UniquePen pen(CreatePen(PS_SOLID, 1, colour));
+UniquePen Pen(COLORREF colour, int width) {
+    UniquePen pen(CreatePen(PS_SOLID, width, colour));
     if (!pen) throw std::runtime_error("cannot create a pen");
     return pen;
 }
 
-// A 16 x 12 folder centred in r: a tab on the left of its top edge.
-void DrawFolder(HDC dc, const RECT& r, const ButtonLook& look) {
-    const int x = (r.left + r.right - 16) / 2, y = (r.top + r.bottom - 12) / 2;
-    const POINT outline[] = {{x, y}, {x + 6, y}, {x + 8, y + 2}, {x + 15, y + 2}, {x + 15, y + 11}, {x, y + 11}};
-    const UniquePen pen = Pen(look.text);
+// A 16 x 12 folder (at 96 dpi) centred in r: a tab on the left of its top edge.
+void DrawFolder(HDC dc, const RECT& r, const ButtonLook& look, const DpiScale& s) {
+    const int x = (r.left + r.right - s.Length(16)) / 2, y = (r.top + r.bottom - s.Length(12)) / 2;
+    auto at = [&](int dx, int dy) { return POINT{x + s.Length(dx), y + s.Length(dy)}; };
+    const POINT outline[] = {at(0, 0), at(6, 0), at(8, 2), at(15, 2), at(15, 11), at(0, 11)};
+    const UniquePen pen = Pen(look.text, s.Length(1));
     const UniqueBrush fill = Brush(look.glyph);
     const SelectedObject with_pen(dc, pen.get()), with_brush(dc, fill.get());
     Polygon(dc, outline, static_cast<int>(std::size(outline)));
-    MoveToEx(dc, x, y + 4, nullptr);  // the front flap
-    LineTo(dc, x + 16, y + 4);
+    const POINT flap_from = at(0, 4), flap_to = at(16, 4);  // the front flap
+    MoveToEx(dc, flap_from.x, flap_from.y, nullptr);
+    LineTo(dc, flap_to.x, flap_to.y);
 }
 
 }  // namespace
@@ -41,16 +43,21 @@ void DrawFolder(HDC dc, const RECT& r, const ButtonLook& look) {
 void PaintButton(HDC dc, const ButtonFace& f, const ButtonLook& look) {
     const UniqueBrush background = Brush(f.background);
     FillRect(dc, &f.bounds, background.get());
+    const DpiScale& s = f.scale;
     {
-        const UniquePen border = Pen(look.border);
+        // A wider pen straddles its line: the outline moves in to stay whole
+        // and as thick on every side.
+        const int line = s.Length(1), before = line / 2, after = (line - 1) / 2;
+        const UniquePen border = Pen(look.border, line);
         const UniqueBrush face = Brush(look.face);
         const SelectedObject with_pen(dc, border.get()), with_brush(dc, face.get());
-        RoundRect(dc, f.bounds.left, f.bounds.top, f.bounds.right, f.bounds.bottom, kCorner, kCorner);
+        RoundRect(dc, f.bounds.left + before, f.bounds.top + before, f.bounds.right - after, f.bounds.bottom - after,
+                  s.Length(kCorner), s.Length(kCorner));
     }
     RECT content = f.bounds;
-    OffsetRect(&content, look.shift, look.shift);
+    OffsetRect(&content, s.Length(look.shift), s.Length(look.shift));
     if (f.folder_glyph) {
-        DrawFolder(dc, content, look);
+        DrawFolder(dc, content, look, s);
     } else {
         const SelectedObject with_font(dc, f.font);
         SetBkMode(dc, TRANSPARENT);
@@ -60,7 +67,7 @@ void PaintButton(HDC dc, const ButtonFace& f, const ButtonLook& look) {
     }
     if (look.focus_rect) {
         RECT focus = f.bounds;
-        InflateRect(&focus, -kFocusInset, -kFocusInset);
+        InflateRect(&focus, -s.Length(kFocusInset), -s.Length(kFocusInset));
         SetTextColor(dc, RGB(0, 0, 0));
         SetBkColor(dc, RGB(255, 255, 255));
         DrawFocusRect(dc, &focus);

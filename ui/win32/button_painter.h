@@ -7,6 +7,7 @@
 
 #include "base/win32/wide_string.h"
 #include "ui/button_look.h"
+#include "ui/dpi_scale.h"
 
 namespace zsetup::ui {
 
@@ -16,6 +17,7 @@ struct ButtonFace {
     WideString text;      // push buttons
     HFONT font;
     bool folder_glyph;  // image buttons: a folder instead of the text
+    DpiScale scale;     // corners, lines, the glyph and the press's shift grow with it
 };
 
 void PaintButton(HDC dc, const ButtonFace& face, const ButtonLook& look);

@@ -3,7 +3,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/win32/system_dlls.h"
 #include "base/win32/win32_error.h"
+#include "imaging/resize.h"
 #include "text/win32/wide_text.h"
 #include "ui/button_look.h"
 #include "ui/control_ids.h"
@@ -15,6 +17,23 @@ namespace zsetup::ui {
 namespace {
 
 HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+constexpr DWORD kFormStyle = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU;
+constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+
+// The window's density: GetDpiForWindow where Windows has it (10 and
+// later), else the screen's, which is what a system-aware program is told.
+int WindowDpi(HWND w) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto get_dpi =
+        ModuleFunction<GetDpiForWindowFunction>(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
+    if (get_dpi)
+        if (const UINT dpi = get_dpi(w)) return static_cast<int>(dpi);
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kDesignDpi;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi;
+}
 
 struct ChildClass {
     const wchar_t* name;
@@ -62,18 +81,22 @@ Win32View::Win32View(Form& form, ViewOptions options) : form_(form), options_(st
                                        static_cast<MessageTarget*>(this)));
     if (!application_) throw Win32Error("cannot create the application window");
 
-    const Rect& b = form.bounds();
-    RECT r = {0, 0, b.width, b.height};
-    const DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU;
-    AdjustWindowRectEx(&r, style, FALSE, WS_EX_CONTROLPARENT);
-    auto control = std::make_unique<Control>(Control{&form, nullptr, {}, false});
-    control->window.reset(CreateWindowExW(WS_EX_CONTROLPARENT, kFormClass, GbkToWide(form.caption()).c_str(), style, 0,
-                                          0, r.right - r.left, r.bottom - r.top, application_.get(), nullptr,
-                                          Instance(), static_cast<MessageTarget*>(this)));
+    // Made at the description's size first: only a window can tell the
+    // density of the screen it is on.
+    const SIZE size = FormWindowSize();
+    auto control = std::make_unique<Control>(Control{&form, nullptr, {}, {}, {}, false});
+    control->window.reset(CreateWindowExW(kFormExStyle, kFormClass, GbkToWide(form.caption()).c_str(), kFormStyle, 0, 0,
+                                          size.cx, size.cy, application_.get(), nullptr, Instance(),
+                                          static_cast<MessageTarget*>(this)));
     if (!control->window) throw Win32Error("cannot create the window of " + form.name());
     by_widget_[&form] = control.get();
     by_window_[control->window.get()] = control.get();
+    scale_ = DpiScale(WindowDpi(control->window.get()));
     controls_.push_back(std::move(control));
+    if (!scale_.identity()) {
+        const SIZE scaled = FormWindowSize();
+        SetWindowPos(window(form), nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 
     try {
         const std::vector<Widget*> all = PreOrder(form);
@@ -100,9 +123,9 @@ void Win32View::CreateChild(Widget& widget, int id) {
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | cls.style;
     if (widget.visible()) style |= WS_VISIBLE;
     if (!widget.enabled()) style |= WS_DISABLED;
-    const Rect& b = widget.bounds();
+    const Rect b = scale_.Place(widget.bounds());
     HWND parent = window(*widget.parent());
-    auto control = std::make_unique<Control>(Control{&widget, nullptr, {}, false});
+    auto control = std::make_unique<Control>(Control{&widget, nullptr, {}, {}, {}, false});
     control->window.reset(CreateWindowExW(
         cls.ex_style, cls.name, GbkToWide(widget.caption()).c_str(), style, b.left, b.top, b.width, b.height, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), static_cast<MessageTarget*>(this)));
@@ -166,10 +189,11 @@ const Font& Win32View::EffectiveFont(const Widget& widget) const {
 
 HFONT Win32View::FontFor(const Font& f) {
     if (f.face.empty()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-    auto key = std::make_tuple(f.face, f.height, f.bold, f.underline);
+    const int height = scale_.Length(f.height);
+    auto key = std::make_tuple(f.face, height, f.bold, f.underline);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second.get();
-    UniqueFont font(CreateFontW(-f.height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, FALSE, f.underline, FALSE,
+    UniqueFont font(CreateFontW(-height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, FALSE, f.underline, FALSE,
                                 GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                 DEFAULT_PITCH | FF_DONTCARE, GbkToWide(f.face).c_str()));
     if (!font) throw Win32Error("cannot create the font " + f.face);
@@ -204,16 +228,55 @@ void Win32View::ApplyRange(Control& c) {
 
 void Win32View::ApplyPicture(Control& c) {
     const auto& bytes = c.widget->picture();
-    c.picture = bytes.empty() || !options_.decode_picture ? BgraImage() : options_.decode_picture(bytes);
+    const auto decode = [this](const std::vector<std::uint8_t>& b) {
+        return b.empty() || !options_.decode_picture ? BgraImage() : options_.decode_picture(b);
+    };
+    c.picture = decode(bytes);
+    c.picture_2x = decode(c.widget->picture_2x());
+    if (c.picture_2x.width() != 2 * c.picture.width() || c.picture_2x.height() != 2 * c.picture.height())
+        c.picture_2x = BgraImage();  // not the same picture at twice the size: not used
+    ScalePicture(c);
+}
+
+// Above 100 % from the picture at twice the size when there is one: shrunk
+// to 150 %, as it is at 200 %, it is sharper than the small one enlarged.
+void Win32View::ScalePicture(Control& c) {
+    const int width = scale_.Length(c.picture.width()), height = scale_.Length(c.picture.height());
+    if (scale_.identity()) c.shown = c.picture;
+    else if (c.picture_2x.width() > 0) c.shown = ResizeImage(c.picture_2x, width, height);
+    else c.shown = ResizeImage(c.picture, width, height);
 }
 
 void Win32View::ApplyRegion() {
     const RoundedRegion* r = form_.region();
     if (!r) return;
-    UniqueRegion region(CreateRoundRectRgn(r->left, r->top, r->right, r->bottom, r->ellipse_width, r->ellipse_height));
+    const DpiScale& s = scale_;
+    UniqueRegion region(CreateRoundRectRgn(s.Length(r->left), s.Length(r->top), s.Length(r->right), s.Length(r->bottom),
+                                           s.Length(r->ellipse_width), s.Length(r->ellipse_height)));
     if (!region) throw Win32Error("cannot create the window region");
     if (!SetWindowRgn(window(form_), region.get(), TRUE)) throw Win32Error("cannot set the window region");
     region.release();  // the system owns it now
+}
+
+SIZE Win32View::FormWindowSize() const {
+    const Rect& b = form_.bounds();
+    RECT r = {0, 0, scale_.Length(b.width), scale_.Length(b.height)};
+    AdjustWindowRectEx(&r, kFormStyle, FALSE, kFormExStyle);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+void Win32View::ApplyScale(const DpiScale& scale) {
+    scale_ = scale;
+    // The old fonts stay alive until every window has its new one.
+    const auto old_fonts = std::exchange(fonts_, {});
+    for (const auto& c : controls_) {
+        if (c->widget == &form_) continue;
+        const Rect b = scale_.Place(c->widget->bounds());
+        MoveWindow(c->window.get(), b.left, b.top, b.width, b.height, FALSE);
+        if (c->widget->kind() == Kind::Picture) ScalePicture(*c);
+    }
+    ApplyFonts(form_);
+    ApplyRegion();
 }
 
 void Win32View::Changed(Widget& widget, Property what) {
@@ -223,18 +286,15 @@ void Win32View::Changed(Widget& widget, Property what) {
     const bool is_form = &widget == &form_;
     switch (what) {
     case Property::Caption: SetWindowTextW(w, GbkToWide(widget.caption()).c_str()); break;
-    case Property::Bounds: {
-        const Rect& b = widget.bounds();
+    case Property::Bounds:
         if (is_form) {
-            RECT r = {0, 0, b.width, b.height};
-            AdjustWindowRectEx(&r, GetWindowLongW(w, GWL_STYLE), FALSE, GetWindowLongW(w, GWL_EXSTYLE));
-            SetWindowPos(w, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const SIZE size = FormWindowSize();
+            SetWindowPos(w, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         } else {
+            const Rect b = scale_.Place(widget.bounds());
             MoveWindow(w, b.left, b.top, b.width, b.height, TRUE);
         }
         break;
-    }
     case Property::Visible: {
         const bool had_focus = !is_form && HasFocusWithin(w);
         if (!is_form || shown_) ShowWindow(w, widget.visible() ? SW_SHOW : SW_HIDE);
@@ -367,6 +427,15 @@ LRESULT Win32View::DefaultFormProc(const Message& m) {
         GiveFocusBack();
         return 0;
     }
+    if (m.id == WM_DPICHANGED) {
+        // Laid out afresh at the new density, then put where Windows suggests.
+        ApplyScale(DpiScale(LOWORD(m.wparam)));
+        const RECT& suggested = *reinterpret_cast<const RECT*>(m.lparam);
+        const SIZE size = FormWindowSize();
+        SetWindowPos(w, nullptr, suggested.left, suggested.top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return 0;
+    }
     return ParentProc(w, m.id, m.wparam, m.lparam);
 }
 
@@ -443,7 +512,7 @@ void Win32View::DrawPicture(const DRAWITEMSTRUCT& item) {
     Control* c = Find(item.hwndItem);
     if (!c) return;
     FillRect(item.hDC, &item.rcItem, BrushFor(Background(*c->widget)));
-    const BgraImage& image = c->picture;
+    const BgraImage& image = c->shown;
     if (image.width() == 0 || image.height() == 0) return;
     const BITMAPINFO info = TopDownBgraInfo(image.width(), image.height());
     SetDIBitsToDevice(item.hDC, 0, 0, static_cast<DWORD>(image.width()), static_cast<DWORD>(image.height()), 0, 0, 0,
@@ -459,8 +528,12 @@ void Win32View::DrawButton(const DRAWITEMSTRUCT& item) {
     state.hot = c->hot;
     state.pressed = (item.itemState & ODS_SELECTED) != 0;
     state.focused = (item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT);
-    const ButtonFace face{item.rcItem, Background(*w.parent()), GbkToWide(w.caption()), FontFor(EffectiveFont(w)),
-                          w.kind() == Kind::ImageButton};
+    const ButtonFace face{item.rcItem,
+                          Background(*w.parent()),
+                          GbkToWide(w.caption()),
+                          FontFor(EffectiveFont(w)),
+                          w.kind() == Kind::ImageButton,
+                          scale_};
     PaintButton(item.hDC, face, LookFor(state));
 }
 

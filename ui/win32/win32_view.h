@@ -26,8 +26,14 @@
 //
 // Fonts: a widget font with an empty face takes its parent's whole font
 // (face, height, colour, style); the form's falls back to the system's GUI
-// font. Font::height is the character height in pixels (lfHeight = -height).
-// Text is GB2312_CHARSET and converted from GBK with code page 936.
+// font. Font::height is the character height in pixels at 96 dpi (lfHeight =
+// -height). Text is GB2312_CHARSET and converted from GBK with code page 936.
+//
+// Display scale: the form is described at 96 dpi and drawn at its window's
+// (ui/dpi_scale.h): every place and size, the fonts, the region, the
+// pictures (resampled) and the buttons' lines. WM_DPICHANGED (the window
+// moved to a screen of another density) lays it all out again. At 96 nothing
+// differs from the description.
 #pragma once
 
 #include <windows.h>
@@ -42,6 +48,7 @@
 #include <vector>
 
 #include "imaging/bgra_image.h"
+#include "ui/dpi_scale.h"
 #include "ui/form.h"
 #include "ui/win32/accessible_control.h"
 #include "ui/win32/common_controls.h"
@@ -90,13 +97,17 @@ public:
     // Null for a widget without a window (all of them once Run returned).
     HWND window(const Widget& widget) const;
     HWND application_window() const { return application_.get(); }
+    // The density the form is drawn at.
+    const DpiScale& scale() const { return scale_; }
 
 private:
     struct Control {
         Widget* widget;
         UniqueWindow window;
-        BgraImage picture;  // pictures: the decoded image
-        bool hot = false;   // link labels and buttons: the mouse is over it
+        BgraImage picture;     // pictures: the decoded image
+        BgraImage picture_2x;  // the one at twice the size, when given and so
+        BgraImage shown;       // as drawn at the form's scale
+        bool hot = false;      // link labels and buttons: the mouse is over it
     };
 
     LRESULT HandleMessage(HWND window, UINT id, WPARAM wparam, LPARAM lparam) override;
@@ -125,6 +136,10 @@ private:
     void ApplyRange(Control& c);
     void ApplyPicture(Control& c);
     void ApplyRegion();
+    // Lays the form out at the scale: windows, fonts, region, pictures.
+    void ApplyScale(const DpiScale& scale);
+    void ScalePicture(Control& c);
+    SIZE FormWindowSize() const;
     void DestroyWindows();
 
     Control* Find(const Widget& widget) const;
@@ -136,6 +151,7 @@ private:
 
     Form& form_;
     ViewOptions options_;
+    DpiScale scale_;
     // Declared before the windows so that they outlive them.
     CommonControls common_controls_;
     AccessibilityDlls accessibility_;
