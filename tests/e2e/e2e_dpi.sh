@@ -16,6 +16,18 @@ set_dpi() {
 }
 trap 'set_dpi 96' EXIT
 
+# Windows scales a program itself only when its manifest says so (Wine draws
+# every program as if it did): both programs must.
+expect_scales_itself() {
+    local manifest
+    manifest=$(wrestool -x --raw --type=24 "$1" | tr -d '\r\n')
+    for declared in '>true/pm</dpiAware>' '>PerMonitorV2, PerMonitor</dpiAwareness>'; do
+        [[ $manifest == *"$declared"* ]] || fail "${1##*/}: the manifest does not declare $declared"
+    done
+    echo "ok: ${1##*/} lays itself out per monitor"
+}
+expect_scales_itself "$work/setup.exe"
+
 # A length at $dpi, rounded half away from zero as the wizard rounds it.
 scaled() { echo $(( $1 >= 0 ? ($1 * dpi + 48) / 96 : -((-$1 * dpi + 48) / 96) )); }
 
@@ -82,6 +94,7 @@ for dpi in 96 144 192; do
     drive press suiButton3 >/dev/null
     expect_setup_exit
     [ -f "$WINEPREFIX/drive_c/$product_name/uninstall.exe" ] || fail "$dpi dpi: the install left no uninstall.exe"
+    [ "$dpi" -ne 96 ] || expect_scales_itself "$WINEPREFIX/drive_c/$product_name/uninstall.exe"
 
     as=(uninstaller)
     start_uninstall
@@ -93,3 +106,32 @@ for dpi in 96 144 192; do
     drive uninstaller press CancelButton >/dev/null
     expect_uninstall_exit 0
 done
+
+# The maker's finish picture at twice its size is what 200 % shows: the
+# screen's pixels are that picture's, not the small one's enlarged.
+make_setup maker
+forget_install
+dpi=192
+set_dpi "$dpi"
+as=()
+start_setup
+drive wait-window expect-page 0 press suiButton2 expect-page 1 press suiButton4 expect-page 2 \
+    set FolderEd "$folder_win" press suiButton2 expect-page 3 press suiButton2 expect-page 5 >/dev/null
+shot maker-page5
+read -r left top width height < <(drive screen-rect Image1)
+expect "the finish picture's place at 200 %" "${width}x$height" "146x150"
+convert "$work/shots/maker-page5.png" -crop "${width}x$height+$left+$top" +repage "$work/finish-shown.png"
+art=$work/product/art
+# Pixels more than 4 % off in colour (JPEG decoders round differently).
+differ() { compare -metric AE -fuzz 4% "$1" "$2" null: 2>&1 || true; }
+sharp=$(differ "$work/finish-shown.png" "$art/finish-2x.jpg")
+convert "$art/finish.jpg" -resize 146x150\! "$work/finish-enlarged.png"
+enlarged=$(differ "$work/finish-shown.png" "$work/finish-enlarged.png")
+echo "pixels off: $sharp against the 2x picture, $enlarged against the 1x one enlarged"
+if [ "$sharp" -ge 100 ] || [ "$enlarged" -le 1000 ]; then
+    fail "200 % does not show the 2x finish picture"
+fi
+echo "ok: 200 % shows the 2x finish picture"
+# Finished without starting the product (its window would outlive the test).
+drive press RunProgramCb press suiButton3 >/dev/null
+expect_setup_exit

@@ -315,6 +315,12 @@ const std::map<std::string, Command>& Commands() {
              std::printf("%ld %ld %ld %ld\n", box.left, box.top, box.right, box.bottom);
          }}},
         {"layout", {0, [](auto&) { PrintLayout(); }}},
+        // "left top width height" on the screen, as a screenshot of it shows the control.
+        {"screen-rect", {1, [](auto& a) {
+             RECT r;
+             GetWindowRect(Control(a[0]), &r);
+             std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+         }}},
         {"clipped", {0, [](auto&) { PrintClippedTexts(); }}},
         {"shadow", {0, [](auto&) { PrintShadow(); }}},
         {"text", {1, [](auto& a) { PrintLine(WindowText(Control(a[0]))); }}},
