@@ -38,6 +38,24 @@ else()
   target_link_libraries(jpeg_dep INTERFACE JPEG::JPEG)
 endif()
 
+# liblzma: Debian's for the host, xz-utils' cross-built by ./dev setup for mingw.
+if(ZSETUP_WIN32)
+  set(ZSETUP_LZMA_PREFIX "" CACHE PATH "mingw liblzma install for this tree's target")
+  set(lzma_static ${ZSETUP_LZMA_PREFIX}/lib/liblzma.a)
+  if(NOT EXISTS ${lzma_static})
+    message(FATAL_ERROR "no ${lzma_static}: run ./dev setup")
+  endif()
+  add_library(lzma_dep INTERFACE)
+  target_include_directories(lzma_dep INTERFACE ${ZSETUP_LZMA_PREFIX}/include)
+  # Linked statically: lzma.h would otherwise import its functions from a DLL.
+  target_compile_definitions(lzma_dep INTERFACE LZMA_API_STATIC)
+  target_link_libraries(lzma_dep INTERFACE ${lzma_static})
+else()
+  find_package(LibLZMA REQUIRED)
+  add_library(lzma_dep INTERFACE)
+  target_link_libraries(lzma_dep INTERFACE LibLZMA::LibLZMA)
+endif()
+
 # toml++ and CLI11 are header-only (libtomlplusplus-dev, libcli11-dev). Their
 # headers are copied into the tree so the mingw build can use them without
 # putting the host's /usr/include on its path.

@@ -2,11 +2,9 @@
 
 #include <zlib.h>
 
-#include <cstring>
 #include <new>
 #include <string>
 
-#include "base/little_endian.h"
 #include "package/errors.h"
 
 namespace zsetup {
@@ -34,19 +32,8 @@ BlobInflater::BlobInflater(const std::uint8_t* blob, std::size_t size)
 BlobInflater::BlobInflater(ByteSource& blob) : in_(blob) { Start(); }
 
 void BlobInflater::Start() {
-    in_.Rewind();
-    in_left_ = in_.size();
-    if (in_left_ < kBlobHeaderSize) throw StreamReadError();
-    std::uint8_t header[kBlobHeaderSize];
-    for (std::size_t at = 0; at < kBlobHeaderSize;) {
-        const std::uint8_t* bytes = nullptr;
-        const std::size_t got = in_.Next(&bytes, kBlobHeaderSize - at);
-        if (got == 0) throw StreamReadError();
-        std::memcpy(header + at, bytes, got);
-        at += got;
-    }
-    length_ = ReadLe32(header);
-    in_left_ -= kBlobHeaderSize;
+    length_ = ReadBlobLength(in_);
+    in_left_ = in_.size() - kBlobHeaderSize;
     // Fewer than N bytes can come out of so few packed ones: refused before a
     // hostile length costs memory or time.
     if (length_ > in_left_ * kMostDeflateRatio) throw StreamReadError();

@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "base/byte_source.h"
+#include "package/blob_codec.h"
 
 namespace zsetup {
 
@@ -23,7 +23,7 @@ inline constexpr std::uint64_t kMostDeflateRatio = 1032;
 // out (also when N is more than its packed bytes could give: found before
 // anything is allocated), CorruptBlobError when the stream is damaged or does
 // not end.
-class BlobInflater {
+class BlobInflater final : public BlobReader {
 public:
     BlobInflater(const std::uint8_t* blob, std::size_t size);
     // Reads the blob from the source's first byte on (rewinding it), a piece
@@ -33,12 +33,9 @@ public:
     BlobInflater(const BlobInflater&) = delete;
     BlobInflater& operator=(const BlobInflater&) = delete;
 
-    std::uint32_t unpacked_length() const { return length_; }
-    // The next up to `capacity` of the N bytes; 0 once all N came out.
-    std::size_t Read(std::uint8_t* out, std::size_t capacity);
-    // Reads what is left of the N bytes and the rest of the stream, throwing
-    // unless the stream ends soundly.
-    void Finish();
+    std::uint32_t unpacked_length() const override { return length_; }
+    std::size_t Read(std::uint8_t* out, std::size_t capacity) override;
+    void Finish() override;
 
 private:
     void Start();
@@ -63,9 +60,6 @@ std::vector<std::uint8_t> UnpackBlob(const std::uint8_t* blob, std::size_t size,
 // bytes BlobPacker writes.
 std::vector<std::uint8_t> PackBlob(const std::uint8_t* data, std::size_t size);
 
-// Where packed bytes go, in order, as they are made.
-using PackedSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
-
 // The packer deflates its input in blocks of this many bytes, each primed
 // with the 32 KiB before it, so blocks can be packed on any number of cores
 // and still form one zlib stream. Fixed by size, never by the thread count:
@@ -76,17 +70,16 @@ inline constexpr std::size_t kPackBlockSize = std::size_t{1} << 20;
 // `threads` threads (0: one per core), handing the packed bytes to the sink
 // as they come; at most a few blocks per thread are held at once. The sink
 // is only called from the thread that calls Add and Finish.
-class BlobPacker {
+class BlobPacker final : public BlobWriter {
 public:
     BlobPacker(std::uint64_t unpacked_length, PackedSink sink, unsigned threads = 1);
     ~BlobPacker();
     BlobPacker(const BlobPacker&) = delete;
     BlobPacker& operator=(const BlobPacker&) = delete;
 
-    void Add(const std::uint8_t* data, std::size_t size);
-    std::uint64_t added() const { return added_; }
-    // Throws PackageError unless exactly the announced length was added.
-    void Finish();
+    void Add(const std::uint8_t* data, std::size_t size) override;
+    std::uint64_t added() const override { return added_; }
+    void Finish() override;
 
 private:
     struct Block;

@@ -30,20 +30,21 @@ private:
 
 }  // namespace
 
-PayloadStream::PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Digest* expected) : blob_(std::move(blob)) {
+PayloadStream::PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Digest* expected, PayloadCodec codec)
+    : blob_(std::move(blob)), codec_(codec) {
     Sha256 digest;
     DigestingSource digesting(*blob_, digest);
     ByteSource& source = expected ? digesting : *blob_;
-    BlobInflater check(source);
-    if (check.unpacked_length() > kMostPayloadBytes)
-        throw PackageError("The payload announces " + std::to_string(check.unpacked_length()) +
+    const std::unique_ptr<BlobReader> check = OpenBlob(codec_, source);
+    if (check->unpacked_length() > kMostPayloadBytes)
+        throw PackageError("The payload announces " + std::to_string(check->unpacked_length()) +
                            " bytes, more than the record can address (" + std::to_string(kMostPayloadBytes) + ")");
     std::vector<std::uint8_t> chunk(kChunk);
-    for (std::size_t got; (got = check.Read(chunk.data(), chunk.size())) != 0;) {
+    for (std::size_t got; (got = check->Read(chunk.data(), chunk.size())) != 0;) {
         sum_ += PackByteSum(chunk.data(), got);
         size_ += got;
     }
-    check.Finish();
+    check->Finish();
     if (!expected) return;
     // Bytes after the stream count too: the digest is of all the packed bytes.
     const std::uint8_t* rest = nullptr;
@@ -54,7 +55,7 @@ PayloadStream::PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Diges
 
 void PayloadStream::Restart() {
     inflater_.reset();  // one inflater at a time on the source
-    inflater_ = std::make_unique<BlobInflater>(*blob_);
+    inflater_ = OpenBlob(codec_, *blob_);
     position_ = 0;
 }
 

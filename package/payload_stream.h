@@ -1,4 +1,4 @@
-// PayloadStream: the unpacked SETUPPACK read forward from its packed bytes,
+// PayloadStream: the unpacked payload (SETUPPACK or SETUPPACKXZ) read forward from its packed bytes,
 // never held whole, so the installer's memory does not grow with the payload.
 // The whole stream is checked once up front (to its Adler-32), its length and
 // byte sum kept; the run then reads each file row's bytes as the stream gives
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/byte_source.h"
-#include "package/packed_blob.h"
+#include "package/blob_codec.h"
 #include "package/setup_config.h"
 #include "package/sha256.h"
 
@@ -31,7 +31,8 @@ public:
     // blob or one announcing more than kMostPayloadBytes (before anything of
     // that size is allocated). With `expected`, the SHA-256 of all the
     // packed bytes the source gives is compared with it (DigestMatches).
-    explicit PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Digest* expected = nullptr);
+    explicit PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Digest* expected = nullptr,
+                           PayloadCodec codec = PayloadCodec::kZlib);
 
     // False only when a digest was expected and the bytes have another.
     bool DigestMatches() const { return digest_matches_; }
@@ -54,7 +55,8 @@ private:
     bool digest_matches_ = true;
     std::size_t size_ = 0;
     std::uint32_t sum_ = 0;
-    std::unique_ptr<BlobInflater> inflater_;
+    PayloadCodec codec_;
+    std::unique_ptr<BlobReader> inflater_;
     std::uint64_t position_ = 0;  // of the next byte the inflater gives
     std::uint64_t row_left_ = 0;  // of the open row
     std::string row_name_;

@@ -7,7 +7,10 @@
 //                    (packed_blob.h: a 4-byte length, then a zlib stream)
 //   SETUPPACK        the payload: every file's bytes back to back in file
 //                    table order, as one packed blob
-//   SETUPDIGEST      SHA-256 of SETUPPACK's packed bytes (32 bytes), so the
+//   SETUPPACKXZ      instead of SETUPPACK when the manifest asks for
+//                    compression = "lzma": the same bytes as an xz blob
+//                    (xz_blob.h); the record and its byte sum the same
+//   SETUPDIGEST      SHA-256 of the payload's packed bytes (32 bytes), so the
 //                    installer may read the payload from its own file
 //   PROTOCOL         the licence text, GBK
 //   SETUPFILES       only past 256 files: the file rows after the record's,
@@ -42,6 +45,7 @@ namespace zsetup {
 
 inline constexpr char kConfigResource[] = "SETUPINI";
 inline constexpr char kPayloadResource[] = "SETUPPACK";
+inline constexpr char kXzPayloadResource[] = "SETUPPACKXZ";
 inline constexpr char kPayloadDigestResource[] = "SETUPDIGEST";
 inline constexpr char kLicenceResource[] = "PROTOCOL";
 inline constexpr char kExtraFilesResource[] = "SETUPFILES";

@@ -4,10 +4,11 @@
 # (./dev fuzz), the libraries, readers of our output (exiftool, pefile), GNU
 # time (peak memory), man and groff (the man page), dpkg-dev (the .deb),
 # Wine with Xvfb (wine64 always; wine32 where the kernel runs 32-bit
-# programs), the zh_CN locale, and libjpeg-turbo cross-built for both mingw
-# targets into a cache that outlives build trees.
-# Prints the two libjpeg prefixes last, as ZSETUP_JPEG_PREFIX_WIN32=... and
-# ZSETUP_JPEG_PREFIX_WIN64=... lines.
+# programs), the zh_CN locale, and libjpeg-turbo and liblzma (xz-utils)
+# cross-built for both mingw targets into a cache that outlives build trees.
+# Prints their prefixes last, as ZSETUP_JPEG_PREFIX_WIN32=...,
+# ZSETUP_JPEG_PREFIX_WIN64=..., ZSETUP_LZMA_PREFIX_WIN32=... and
+# ZSETUP_LZMA_PREFIX_WIN64=... lines.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -15,6 +16,7 @@ ZSETUP_CACHE=${ZSETUP_CACHE:-/var/cache/zsetup}
 # The build options are part of the name: a cache made with other options is
 # never taken for this one, so changing them rebuilds.
 jpeg_prefix() { echo "$ZSETUP_CACHE/libjpeg-turbo-$1-os-nosimd-noarith-decodeonly"; }
+lzma_prefix() { echo "$ZSETUP_CACHE/liblzma-$1-static-lzmaonly-vistathreads"; }
 
 log() { printf '[setup] %s\n' "$*" >&2; }
 
@@ -29,7 +31,7 @@ PACKAGES=(
     cmake g++ make pkg-config
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-    zlib1g-dev libz-mingw-w64-dev libjpeg-dev
+    zlib1g-dev libz-mingw-w64-dev libjpeg-dev liblzma-dev
     googletest libtomlplusplus-dev libcli11-dev
     wine wine64 xvfb xdotool x11-utils imagemagick fonts-wqy-microhei
     icoutils liblnk-utils nasm dpkg-dev locales qpdf pigz python3 clang-format
@@ -145,6 +147,33 @@ TC
     cmake --install "$work/build" >/dev/null
 }
 
+# build_mingw_liblzma TRIPLE PREFIX [CFLAGS...]
+build_mingw_liblzma() {
+    local triple=$1 prefix=$2
+    shift 2
+    if [ -f "$prefix/lib/liblzma.a" ] && [ -f "$prefix/include/lzma.h" ]; then
+        return
+    fi
+    as_root "liblzma for mingw $triple"
+    log "cross-building liblzma for $triple into $prefix"
+    local work
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"; trap - RETURN' RETURN
+    (cd "$work" && apt-get source -qq xz-utils >/dev/null 2>&1)
+    local src
+    src=$(find "$work" -maxdepth 1 -type d -name 'xz-utils-*' | head -n1)
+    [ -n "$src" ] || { log "apt-get source xz-utils gave no source tree"; exit 1; }
+    # The library only, static. The builder packs with LZMA2 on Windows'
+    # own threads; the stub links the decoder alone, its sections dropped
+    # with the rest of what it does not call.
+    (cd "$src" && ./configure -q --host="$triple" --prefix="$prefix" --disable-shared --enable-static \
+        --enable-encoders=lzma1,lzma2 --enable-decoders=lzma1,lzma2 --enable-match-finders=hc4,bt4 \
+        --enable-checks=crc32,crc64 --enable-threads=vista --disable-xz --disable-xzdec --disable-lzmadec \
+        --disable-lzmainfo --disable-lzma-links --disable-scripts --disable-doc --disable-nls \
+        CFLAGS="-O2 -ffunction-sections -fdata-sections $*" >/dev/null &&
+        make -s -j"$(nproc)" -C src/liblzma >/dev/null && make -s -C src/liblzma install >/dev/null)
+}
+
 install_packages
 generate_locales
 # No unwind tables on i686: no exception passes through C code. x86_64 keeps
@@ -152,5 +181,9 @@ generate_locales
 # unwinds through libjpeg's frames with them.
 build_mingw_libjpeg i686-w64-mingw32 X86 "$(jpeg_prefix mingw32)" -fno-asynchronous-unwind-tables
 build_mingw_libjpeg x86_64-w64-mingw32 AMD64 "$(jpeg_prefix mingw64)"
+build_mingw_liblzma i686-w64-mingw32 "$(lzma_prefix mingw32)" -fno-asynchronous-unwind-tables
+build_mingw_liblzma x86_64-w64-mingw32 "$(lzma_prefix mingw64)"
 echo "ZSETUP_JPEG_PREFIX_WIN32=$(jpeg_prefix mingw32)"
 echo "ZSETUP_JPEG_PREFIX_WIN64=$(jpeg_prefix mingw64)"
+echo "ZSETUP_LZMA_PREFIX_WIN32=$(lzma_prefix mingw32)"
+echo "ZSETUP_LZMA_PREFIX_WIN64=$(lzma_prefix mingw64)"

@@ -1,0 +1,42 @@
+#include "package/blob_codec.h"
+
+#include <cstring>
+
+#include "base/little_endian.h"
+#include "package/errors.h"
+#include "package/packed_blob.h"
+#include "package/setup_map.h"
+#include "package/xz_blob.h"
+
+namespace zsetup {
+
+const char* PayloadResourceOf(PayloadCodec codec) {
+    return codec == PayloadCodec::kXz ? kXzPayloadResource : kPayloadResource;
+}
+
+std::uint32_t ReadBlobLength(ByteSource& source) {
+    source.Rewind();
+    if (source.size() < kBlobHeaderSize) throw StreamReadError();
+    std::uint8_t header[kBlobHeaderSize];
+    for (std::size_t at = 0; at < kBlobHeaderSize;) {
+        const std::uint8_t* bytes = nullptr;
+        const std::size_t got = source.Next(&bytes, kBlobHeaderSize - at);
+        if (got == 0) throw StreamReadError();
+        std::memcpy(header + at, bytes, got);
+        at += got;
+    }
+    return ReadLe32(header);
+}
+
+std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source) {
+    if (codec == PayloadCodec::kXz) return std::make_unique<XzBlobReader>(source);
+    return std::make_unique<BlobInflater>(source);
+}
+
+std::unique_ptr<BlobWriter> MakeBlobPacker(PayloadCodec codec, std::uint64_t unpacked_length, PackedSink sink,
+                                           unsigned threads) {
+    if (codec == PayloadCodec::kXz) return std::make_unique<XzBlobPacker>(unpacked_length, std::move(sink), threads);
+    return std::make_unique<BlobPacker>(unpacked_length, std::move(sink), threads);
+}
+
+}  // namespace zsetup

@@ -1,0 +1,58 @@
+// What a packed payload blob is read and written through, whichever codec
+// packed it: zlib (SETUPPACK, PackedBlob) or xz (SETUPPACKXZ, XzBlob). Both
+// are a 4-byte little-endian unpacked length N followed by the codec's stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "base/byte_source.h"
+
+namespace zsetup {
+
+enum class PayloadCodec { kZlib, kXz };
+
+// The resource a payload packed with the codec is carried in.
+const char* PayloadResourceOf(PayloadCodec codec);
+
+// Reads a blob's N unpacked bytes in pieces and checks its stream to the end.
+class BlobReader {
+public:
+    virtual ~BlobReader() = default;
+    virtual std::uint32_t unpacked_length() const = 0;
+    // The next up to `capacity` of the N bytes; 0 once all N came out.
+    virtual std::size_t Read(std::uint8_t* out, std::size_t capacity) = 0;
+    // Reads what is left of the N bytes and the rest of the stream, throwing
+    // unless the stream ends soundly.
+    virtual void Finish() = 0;
+};
+
+// Where packed bytes go, in order, as they are made.
+using PackedSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
+
+// Packs a blob whose length is known in advance from pieces fed in order.
+class BlobWriter {
+public:
+    virtual ~BlobWriter() = default;
+    virtual void Add(const std::uint8_t* data, std::size_t size) = 0;
+    virtual std::uint64_t added() const = 0;
+    // Throws PackageError unless exactly the announced length was added.
+    virtual void Finish() = 0;
+};
+
+// Rewinds the source and reads the blob's unpacked length N; throws
+// StreamReadError when the source is shorter than the length.
+std::uint32_t ReadBlobLength(ByteSource& source);
+
+// A reader of the blob `source` holds (read from its first byte on, rewinding
+// it); the source must outlive the reader.
+std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source);
+
+// A packer on `threads` threads (0: one per core) whose bytes are the same
+// whatever the number of threads.
+std::unique_ptr<BlobWriter> MakeBlobPacker(PayloadCodec codec, std::uint64_t unpacked_length, PackedSink sink,
+                                           unsigned threads);
+
+}  // namespace zsetup

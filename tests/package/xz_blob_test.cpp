@@ -1,0 +1,168 @@
+// The xz payload blob: what the packer writes the reader gives back, in any
+// pieces, the same bytes on any number of threads; a damaged, cut or hostile
+// stream is refused with the reason.
+#include "package/xz_blob.h"
+
+#include <lzma.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "package/errors.h"
+#include "package/packed_blob.h"
+
+namespace zsetup {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Sample(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes b(size);
+    // Random stretches between runs and repeated text: compressible, not trivial.
+    const std::string text = "zsetup packs with xz. ";
+    for (std::size_t i = 0; i < size; ++i)
+        b[i] =
+            (i / 4096) % 3 == 0 ? static_cast<std::uint8_t>(rng()) : static_cast<std::uint8_t>(text[i % text.size()]);
+    return b;
+}
+
+// Blocks of 256 KiB: a few of them in a test's megabyte.
+constexpr std::uint64_t kBlock = 256 << 10;
+
+Bytes Pack(const Bytes& data, unsigned threads = 1, std::size_t piece = 65536) {
+    Bytes out;
+    XzBlobPacker packer(
+        data.size(), [&](const std::uint8_t* p, std::size_t n) { out.insert(out.end(), p, p + n); }, threads, kBlock);
+    for (std::size_t at = 0; at < data.size(); at += piece)
+        packer.Add(data.data() + at, std::min(piece, data.size() - at));
+    packer.Finish();
+    return out;
+}
+
+Bytes Unpack(const Bytes& blob, std::size_t piece = 65536) {
+    MemorySource source(blob.data(), blob.size());
+    XzBlobReader reader(source);
+    Bytes out(reader.unpacked_length());
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t got = reader.Read(out.data() + at, std::min(piece, out.size() - at));
+        EXPECT_GT(got, 0u);
+        if (got == 0) break;
+        at += got;
+    }
+    EXPECT_EQ(reader.Read(out.data(), 1), 0u) << "all N bytes came out";
+    reader.Finish();
+    return out;
+}
+
+TEST(XzBlob, RoundTripsInPiecesOfAnySize) {
+    for (std::size_t size : {0u, 1u, 207160u, 1300001u}) {
+        SCOPED_TRACE(size);
+        const Bytes data = Sample(size, static_cast<unsigned>(size));
+        const Bytes blob = Pack(data, 1, 4093);
+        ASSERT_GE(blob.size(), kBlobHeaderSize + 6);
+        EXPECT_EQ(Bytes(blob.begin() + 4, blob.begin() + 10), (Bytes{0xFD, '7', 'z', 'X', 'Z', 0})) << "an .xz stream";
+        for (std::size_t piece : {1u, 70001u}) EXPECT_EQ(Unpack(blob, piece), data) << piece;
+        if (size > 200000) {
+            EXPECT_LT(blob.size(), size / 2) << "the runs did not pack";
+        }
+    }
+}
+
+// The blocks are fixed by size: 1, 2 or 8 threads asked for write the same
+// bytes, and no more threads run than the memory cap allows.
+TEST(XzBlobPacker, AnyNumberOfThreadsGivesTheSameBytes) {
+    const Bytes data = Sample(4 * kBlock + 30000, 5);
+    const Bytes one = Pack(data, 1);
+    for (unsigned threads : {2u, 8u}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(Pack(data, threads), one);
+    }
+    const XzBlobPacker packer(
+        data.size(), [](const std::uint8_t*, std::size_t) {}, 8, kBlock);
+    EXPECT_GE(packer.threads(), 1u);
+    EXPECT_LT(packer.threads(), 8u) << "the memory cap";
+    EXPECT_EQ(Unpack(one), data);
+}
+
+TEST(XzBlobPacker, RefusesALengthOtherThanAnnounced) {
+    const Bytes data = Sample(1000, 1);
+    const auto sink = [](const std::uint8_t*, std::size_t) {};
+    XzBlobPacker more(999, sink);
+    EXPECT_THROW(more.Add(data.data(), data.size()), PackageError);
+    XzBlobPacker fewer(1001, sink);
+    fewer.Add(data.data(), data.size());
+    EXPECT_THROW(fewer.Finish(), PackageError);
+}
+
+void SetLength(Bytes& blob, std::uint32_t n) {
+    for (int i = 0; i < 4; ++i) blob[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
+}
+
+// An .xz stream made by liblzma's one-call encoder, behind a length.
+Bytes OtherXz(const Bytes& data, std::uint32_t preset, lzma_check check) {
+    Bytes out(lzma_stream_buffer_bound(data.size()) + kBlobHeaderSize);
+    std::size_t written = kBlobHeaderSize;
+    EXPECT_EQ(
+        lzma_easy_buffer_encode(preset, check, nullptr, data.data(), data.size(), out.data(), &written, out.size()),
+        LZMA_OK);
+    out.resize(written);
+    SetLength(out, static_cast<std::uint32_t>(data.size()));
+    return out;
+}
+
+TEST(XzBlob, ReadsAStreamOfAnotherEncoderAndIgnoresBytesAfterIt) {
+    const Bytes data = Sample(300000, 2);
+    EXPECT_EQ(Unpack(OtherXz(data, 6, LZMA_CHECK_CRC32)), data);
+    Bytes trailing = Pack(data);
+    trailing.insert(trailing.end(), {0, 0, 0, 0, 'x'});
+    EXPECT_EQ(Unpack(trailing), data);
+}
+
+TEST(XzBlob, FailuresNameTheProblem) {
+    const Bytes data = Sample(300000, 3);
+    const Bytes good = Pack(data);
+    const auto changed = [&](auto change) {
+        Bytes b = good;
+        change(b);
+        return b;
+    };
+    const struct {
+        const char* label;
+        Bytes blob;
+        const char* message;
+    } cases[] = {
+        {"cut inside the length", Bytes{1, 0, 0}, "Stream read error"},
+        {"cut inside the stream", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)),
+         "Stream read error"},
+        {"cut before the stream's index", Bytes(good.begin(), good.end() - 40), "Stream read error"},
+        {"announcing more than it holds", changed([](Bytes& b) { SetLength(b, 300001); }), "Stream read error"},
+        {"announcing less than it holds", changed([](Bytes& b) { SetLength(b, 299999); }),
+         "Packed data is corrupt (more bytes than announced)"},
+        {"not an xz stream", changed([](Bytes& b) { b[5] = 'Y'; }), "Packed data is corrupt (not an xz stream)"},
+        {"a packed byte damaged", changed([](Bytes& b) { b[b.size() / 2] ^= 0x10; }),
+         "Packed data is corrupt (its xz stream is damaged)"},
+        {"near its end, where the checks are", changed([](Bytes& b) { b[b.size() - 30] ^= 1; }),
+         "Packed data is corrupt"},
+        {"without a check", OtherXz(data, 6, LZMA_CHECK_NONE),
+         "Packed data is corrupt (its xz stream carries no check we can verify)"},
+        {"asking for a 64 MiB dictionary", OtherXz(data, 9, LZMA_CHECK_CRC64),
+         "Packed data is corrupt (its xz stream asks more than 24 MiB to unpack)"},
+        {"empty stream", Bytes{0, 0, 0, 0}, "Stream read error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            Unpack(c.blob);
+            ADD_FAILURE() << "accepted";
+        } catch (const PackageError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zsetup
