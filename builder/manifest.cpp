@@ -429,6 +429,17 @@ void ReadArch(const toml::table& root, Manifest& m, const ManifestOptions& optio
     if (options.arch) m.arch = *options.arch;
 }
 
+// How the payload is packed: "zlib" (the default) or "lzma".
+void ReadCompression(const toml::table& root, Manifest& m, Problems& problems) {
+    const toml::node* node = root.get("compression");
+    if (!node) return;
+    const std::string word = node->is_string() ? node->as_string()->get() : std::string();
+    if (word == "lzma") m.compression = PayloadCodec::kXz;
+    else if (word != "zlib")
+        problems.Add(node, "compression: " + (node->is_string() ? Quoted(word) + " is not" : std::string("expected")) +
+                               " \"zlib\" or \"lzma\"");
+}
+
 // Whom the install is for. A per-user install writes the table's hklm rows
 // under hkcu at the same path, which only keys under Software have, and
 // proposes the user's own programs folder, not Program Files.
@@ -677,8 +688,8 @@ Manifest ReadManifest(const std::filesystem::path& file, const ManifestOptions& 
     const std::filesystem::path base = file.parent_path();
 
     CheckKeys(root, "",
-              {"product", "licence", "uninstaller", "arch", "scope", "file", "folder", "shortcut", "registry", "maker",
-               "uninstall_entry", "sign", "winget"},
+              {"product", "licence", "uninstaller", "arch", "scope", "compression", "file", "folder", "shortcut",
+               "registry", "maker", "uninstall_entry", "sign", "winget"},
               problems);
     ReadArch(root, m, options, problems);
     ReadProduct(root, *m.record, options, problems);
@@ -705,6 +716,7 @@ Manifest ReadManifest(const std::filesystem::path& file, const ManifestOptions& 
     ReadUninstallEntryTable(root, index_of_name, sink, m.maker.profile);
     m.publishing = ReadPublishingTables(root, shown, sink);
     ReadScope(root, m, problems);
+    ReadCompression(root, m, problems);
     problems.ThrowIfAny();
     AddWarnings(root, m);
     return m;

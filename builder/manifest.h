@@ -18,6 +18,7 @@
 #include "builder/maker_manifest.h"
 #include "builder/manifest_error.h"
 #include "builder/publishing_manifest.h"
+#include "package/blob_codec.h"
 #include "package/install_scope.h"
 #include "pe/pe_machine.h"
 #include "package/setup_config.h"
@@ -52,6 +53,9 @@ struct Manifest {
     // The `scope` key: a machine install (the default) or one for the user
     // who runs setup.exe, whose stub and built-in uninstaller run as that user.
     InstallScope scope = InstallScope::kMachine;
+    // The `compression` key: zlib as SETUPPACK (the default), or "lzma", the
+    // payload as SETUPPACKXZ.
+    PayloadCodec compression = PayloadCodec::kZlib;
     // "manifest.toml:LINE: warning: key: what", each naming what it is about.
     std::vector<std::string> warnings;
     // "manifest.toml:LINE: note: key: what": how an input was read, where not as

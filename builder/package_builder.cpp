@@ -190,11 +190,11 @@ void BuildSetup(Manifest& m, const std::vector<std::uint8_t>& stub, const Progre
     // started with.
     RcDataStreamWriter writer(stub, std::move(items),
                               {{kRtVersion, kVersionInfoId, kLangChineseSimplified, VersionInfoResource(record)}},
-                              kPayloadResource, out, edits,
+                              PayloadResourceOf(m.compression), out, edits,
                               RcDataItem{kPayloadDigestResource, std::vector<std::uint8_t>(Sha256Digest{}.size())});
     Sha256 digest;
-    BlobPacker packer(
-        total,
+    const std::unique_ptr<BlobWriter> packer = MakeBlobPacker(
+        m.compression, total,
         [&](const std::uint8_t* data, std::size_t size) {
             writer.Append(data, size);
             digest.Add(data, size);
@@ -202,16 +202,16 @@ void BuildSetup(Manifest& m, const std::vector<std::uint8_t>& stub, const Progre
         threads);
     std::uint32_t packed_sum = 0;
     ReadSources(m, sizes, chunk, [&](std::size_t file, const std::uint8_t* data, std::size_t size) {
-        packer.Add(data, size);
+        packer->Add(data, size);
         packed_sum += PackByteSum(data, size);
-        if (progress) progress({file, m.sources.size(), packer.added(), total});
+        if (progress) progress({file, m.sources.size(), packer->added(), total});
     });
     if (packed_sum != sum) throw std::runtime_error("A source changed while it was being packed");
-    packer.Finish();
+    packer->Finish();
     const Sha256Digest packed_digest = digest.Finish();
     writer.Fill(std::vector<std::uint8_t>(packed_digest.begin(), packed_digest.end()));
     writer.Finish();
-    if (progress) progress({m.sources.size(), m.sources.size(), packer.added(), total});
+    if (progress) progress({m.sources.size(), m.sources.size(), packer->added(), total});
 }
 
 std::vector<std::uint8_t> BuildSetup(Manifest& m, const std::vector<std::uint8_t>& stub, const ProgressFn& progress) {

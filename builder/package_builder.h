@@ -1,5 +1,6 @@
 // Fills a stub program with a product: the payload laid back to back in file
-// table order and packed as SETUPPACK while it is read, the record with its
+// table order and packed as SETUPPACK (SETUPPACKXZ with compression = "lzma")
+// while it is read, the record with its
 // offsets, sizes and checksum packed as SETUPINI, the rows past its 256 as
 // SETUPFILES, the licence as PROTOCOL, the version information made from
 // the record's texts (RT_VERSION), and the maker profile as SETUPMAKER with

@@ -25,7 +25,7 @@ namespace {
 
 // Resources read whole are at most this large: the record, the extra table
 // (65,280 rows pack to less), the licence, the maker's profile and the
-// digest. Only SETUPPACK is streamed.
+// digest. Only the payload is streamed.
 constexpr std::uint32_t kMostResourceBytes = 32 << 20;
 // An "\uninstall.exe" larger than this is no zsetup uninstaller, which is a
 // few hundred kilobytes; it is not read to find out.
@@ -71,7 +71,10 @@ PackageContents ReadPackage(std::unique_ptr<FileBytes> file) {
     if (!ProgramMachine(headers)) throw NotAnInstallerError("it is not an x86 or x64 Windows program");
     const PeImage pe = ParsePeHeaders(headers, file->size(), AfterSections::kAnything);
     const ResourceMap map = LocateResources(*file, pe);
+    // As the stub looks: SETUPPACK first.
+    PayloadCodec codec = PayloadCodec::kZlib;
     const LocatedData* pack = FindRcData(map, kPayloadResource);
+    if (!pack && (pack = FindRcData(map, kXzPayloadResource))) codec = PayloadCodec::kXz;
     auto config_blob = ReadRcData(*file, map, kConfigResource);
     if (!config_blob && !pack) throw NotAnInstallerError("the program carries neither SETUPINI nor SETUPPACK");
     if (!config_blob) throw PackageError("The program carries no SETUPINI resource.");
@@ -83,6 +86,7 @@ PackageContents ReadPackage(std::unique_ptr<FileBytes> file) {
 
     PackageContents c;
     c.machine = pe.machine;
+    c.codec = codec;
     c.scope = ManifestScope(*file, map);
     UnpackedConfig config =
         Unpacked(kConfigResource, [&] { return UnpackConfig(config_blob->data(), config_blob->size()); });
@@ -99,9 +103,9 @@ PackageContents ReadPackage(std::unique_ptr<FileBytes> file) {
     const bool digest_sized = digest && digest->size() == expected.size();
     if (digest_sized) std::copy(digest->begin(), digest->end(), expected.begin());
     const FileBytes& bytes = *file;
-    c.payload = Unpacked(kPayloadResource, [&] {
+    c.payload = Unpacked(PayloadResourceOf(codec), [&] {
         return std::make_unique<PayloadStream>(std::make_unique<RangeSource>(bytes, pack->offset, pack->size),
-                                               digest_sized ? &expected : nullptr);
+                                               digest_sized ? &expected : nullptr, codec);
     });
     c.computed_checksum = c.payload->ByteSum();
     if (digest) c.digest_matches = digest_sized && c.payload->DigestMatches();
@@ -181,8 +185,8 @@ std::vector<std::string> VerifyProblems(const PackageContents& c, const PackedUn
         problems.push_back("PackChecksum: stored " + std::to_string(stored) + ", the payload sums to " +
                            std::to_string(c.computed_checksum));
     if (c.digest_matches == false)
-        problems.push_back(std::string(kPayloadDigestResource) +
-                           ": not the SHA-256 of SETUPPACK; the installer would read its payload from its image");
+        problems.push_back(std::string(kPayloadDigestResource) + ": not the SHA-256 of " + PayloadResourceOf(c.codec) +
+                           "; the installer would read its payload from its image");
     if (c.extra_bytes != 0)
         problems.push_back("the file has " + std::to_string(c.extra_bytes) +
                            " bytes after its sections that no certificate table accounts for: added after the build");

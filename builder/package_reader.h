@@ -37,10 +37,11 @@ struct PackageContents {
     std::unique_ptr<SetupConfig> record;
     std::size_t record_bytes = 0;        // SETUPINI's unpacked length
     std::vector<FileEntry> extra_files;  // SETUPFILES: the rows past the record's 256
-    // SETUPPACK, checked to its end once; each row's bytes read from the file
-    // as they are asked for.
+    // SETUPPACK (or SETUPPACKXZ), checked to its end once; each row's bytes
+    // read from the file as they are asked for.
     std::unique_ptr<PayloadStream> payload;
-    std::optional<std::string> licence;  // GBK, when PROTOCOL is there
+    PayloadCodec codec = PayloadCodec::kZlib;  // which of the two it is
+    std::optional<std::string> licence;        // GBK, when PROTOCOL is there
     std::uint32_t computed_checksum = 0;
     std::optional<CertificateTable> certificate;  // a signature added after the build
     std::uint64_t extra_bytes = 0;                // after the sections, no certificate table

@@ -21,6 +21,7 @@
 #include "pe/pe_image.h"
 #include "pe/resource_tree.h"
 #include "pe/resource_writer.h"
+#include "package/errors.h"
 #include "package/packed_blob.h"
 #include "package/payload_stream.h"
 #include "package/sha256.h"
@@ -265,6 +266,71 @@ TEST(Builder, SameInputsGiveTheSameProgram) {
     EXPECT_NE(Build(dir.Manifest(kManifest)), first);
 }
 
+// A filled program collected as the builder streams it.
+class CollectedOutput final : public ByteSink {
+public:
+    void Append(const std::uint8_t* data, std::size_t size) override { bytes.insert(bytes.end(), data, data + size); }
+    void Overwrite(std::uint64_t offset, const std::uint8_t* data, std::size_t size) override {
+        std::copy(data, data + size, bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+    Bytes bytes;
+};
+
+// compression = "lzma" carries the same payload as SETUPPACKXZ, smaller,
+// which the readers read back and verify; "zlib" is the default, byte for
+// byte; the threads never change the bytes.
+TEST(Builder, LzmaCompressionCarriesThePayloadAsXz) {
+    ProductDir dir;
+    WriteProductFiles(dir);
+    const Bytes zlib = Build(dir.Manifest(kManifest));
+    EXPECT_EQ(Build(dir.Manifest("compression = \"zlib\"\n" + std::string(kManifest))), zlib);
+    const fs::path lzma_manifest = dir.Manifest("compression = \"lzma\"\n" + std::string(kManifest));
+    const Bytes lzma = Build(lzma_manifest);
+    EXPECT_FALSE(FindRcData(lzma, kPayloadResource));
+    const auto pack = FindRcData(lzma, kXzPayloadResource);
+    ASSERT_TRUE(pack);
+    EXPECT_LT(pack->size(), FindRcData(zlib, kPayloadResource)->size());
+    Sha256 sha;
+    sha.Add(pack->data(), pack->size());
+    const Sha256Digest digest = sha.Finish();
+    EXPECT_EQ(FindRcData(lzma, kPayloadDigestResource), Bytes(digest.begin(), digest.end()));
+
+    const PackageContents c = ReadPackage(lzma);
+    EXPECT_EQ(c.codec, PayloadCodec::kXz);
+    EXPECT_EQ(c.digest_matches, true);
+    EXPECT_TRUE(VerifyProblems(c).empty());
+    EXPECT_EQ(c.record->ToBytes(), ReadPackage(zlib).record->ToBytes()) << "the codec leaves the record as it was";
+    std::ostringstream text;
+    WriteTextReport(c, text);
+    const std::string payload_line = "Payload: " + std::to_string(c.payload->size()) + " bytes";
+    EXPECT_NE(text.str().find(payload_line + ", packed with lzma (SETUPPACKXZ)\n"), std::string::npos) << text.str();
+    std::ostringstream zlib_text;
+    WriteTextReport(ReadPackage(zlib), zlib_text);
+    EXPECT_NE(zlib_text.str().find(payload_line + "\n"), std::string::npos) << zlib_text.str();
+    ExtractFiles(c, dir.Path("out"));
+    EXPECT_EQ(ReadFile(dir.Path("out/演示.exe").string()), ReadFile(dir.Path("bin/demo.exe").string()));
+    EXPECT_EQ(ReadFile(dir.Path("out/docs/说明.txt").string()), ReadFile(dir.Path("docs/说明.txt").string()));
+
+    for (unsigned threads : {1u, 2u, 8u}) {
+        SCOPED_TRACE(threads);
+        Manifest m = ReadManifest(lzma_manifest, Options());
+        CollectedOutput out;
+        BuildSetup(m, Stub(), {}, out, threads);
+        EXPECT_EQ(out.bytes, lzma);
+    }
+
+    // The digest names the resource it is of.
+    Bytes other(digest.begin(), digest.end());
+    other[0] ^= 1;
+    const auto problems = VerifyProblems(ReadPackage(WriteRcData(lzma, {{kPayloadDigestResource, other}})));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("SETUPDIGEST: not the SHA-256 of SETUPPACKXZ"), std::string::npos) << problems[0];
+    // A damaged stream does not read.
+    Bytes damaged = *pack;
+    damaged[damaged.size() / 2] ^= 0x20;
+    EXPECT_THROW(ReadPackage(WriteRcData(lzma, {{kXzPayloadResource, damaged}})), PackageError);
+}
+
 TEST(Builder, DefaultInstallDateIsTodayWithoutSourceDateEpoch) {
     ProductDir dir;
     WriteProductFiles(dir);
@@ -393,6 +459,10 @@ const BadManifest kBadManifests[] = {
      "maker.open_folder: expected true or false", "open_folder"},
     {"registry text too long", "value = \"完整\"", "value = \"" + Repeat("完", 66) + "\"",
      "registry[0].value: 132 bytes in GBK, at most 130", "value = \"完完"},
+    {"compression of another codec", "[product]", "compression = \"bzip2\"\n[product]",
+     "compression: \"bzip2\" is not \"zlib\" or \"lzma\"", "compression"},
+    {"compression as a switch", "[product]", "compression = true\n[product]",
+     "compression: expected \"zlib\" or \"lzma\"", "compression"},
     // Text that toml++ 3.3.0 misreads (undefined behaviour) is refused before it reads it.
     {"character outside quotes", "version = \"2.5.1\"", "version = \"2.5.1\"。",
      "\"。\" (U+3002) stands outside quotes, where TOML allows only ASCII", "2.5.1\"。"},

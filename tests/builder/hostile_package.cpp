@@ -3,7 +3,8 @@
 // refuses it on page 0 and writes nothing:
 //   hostile_package SETUP_EXE CASE OUT_EXE
 // CASE: shortcut-climbs, product-climbs, folder-climbs, record-bit-flipped,
-// pack-cut-short, checksum-off, pack-huge-length.
+// pack-cut-short, pack-byte-flipped, checksum-off, pack-huge-length (the
+// payload cases on SETUPPACK or SETUPPACKXZ, whichever the package carries).
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "pe/resource_writer.h"
 #include "package/config_blob.h"
 #include "package/packed_blob.h"
+#include "package/setup_map.h"
 
 namespace {
 
@@ -41,6 +43,11 @@ Bytes WithBlob(const Bytes& image, const char* name, const std::function<void(By
     return WriteRcData(image, {{name, std::move(blob)}});
 }
 
+// The payload's resource, whichever codec packed it.
+const char* Payload(const Bytes& image) {
+    return FindRcData(image, kPayloadResource) ? kPayloadResource : kXzPayloadResource;
+}
+
 const std::map<std::string, std::function<Bytes(const Bytes&)>>& Cases() {
     static const std::map<std::string, std::function<Bytes(const Bytes&)>> cases = {
         {"shortcut-climbs",
@@ -56,11 +63,13 @@ const std::map<std::string, std::function<Bytes(const Bytes&)>>& Cases() {
         {"record-bit-flipped",
          [](const Bytes& i) { return WithBlob(i, "SETUPINI", [](Bytes& b) { b[b.size() / 2] ^= 0x10; }); }},
         {"pack-cut-short",
-         [](const Bytes& i) { return WithBlob(i, "SETUPPACK", [](Bytes& b) { b.resize(b.size() - 4); }); }},
+         [](const Bytes& i) { return WithBlob(i, Payload(i), [](Bytes& b) { b.resize(b.size() - 4); }); }},
+        {"pack-byte-flipped",
+         [](const Bytes& i) { return WithBlob(i, Payload(i), [](Bytes& b) { b[b.size() / 2] ^= 0x10; }); }},
         // A sound package whose payload does not sum to what its record says.
         {"checksum-off", [](const Bytes& i) { return WithRecord(i, [](SetupConfig& c) { c.PackChecksum += 1; }); }},
         {"pack-huge-length",
-         [](const Bytes& i) { return WithBlob(i, "SETUPPACK", [](Bytes& b) { b[0] = b[1] = b[2] = b[3] = 0xFF; }); }},
+         [](const Bytes& i) { return WithBlob(i, Payload(i), [](Bytes& b) { b[0] = b[1] = b[2] = b[3] = 0xFF; }); }},
     };
     return cases;
 }
