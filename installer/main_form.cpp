@@ -153,32 +153,39 @@ void TMainForm::ReadPreviousInstallation() {
 }
 
 void TMainForm::LoadPayload() {
-    try {
-        payload = PayloadFromFile();
-        if (!payload) {
-            auto in_place = platform_.resources.RcDataInPlace(kPayloadResource);
-            if (!in_place) throw PackageError("the program carries no payload resource");
-            payload = std::make_unique<PayloadStream>(std::move(in_place));
-        }
-    } catch (const PackageError& e) {
-        throw PackageError(std::string(kPayloadResource) + ": " + e.what());
-    }
+    // SETUPPACK, or SETUPPACKXZ in a package built with the strong codec.
+    payload = PayloadOf(PayloadCodec::kZlib);
+    if (!payload) payload = PayloadOf(PayloadCodec::kXz);
+    if (!payload) throw PackageError(std::string(kPayloadResource) + ": the program carries no payload resource");
     ThrowProblems(ValidateConfig(*config, extra_files, payload->size()));
+}
+
+// The payload packed with the codec; nothing when the program carries none.
+std::unique_ptr<PayloadStream> TMainForm::PayloadOf(PayloadCodec codec) {
+    const char* name = PayloadResourceOf(codec);
+    try {
+        if (auto read = PayloadFromFile(codec)) return read;
+        auto in_place = platform_.resources.RcDataInPlace(name);
+        if (!in_place) return nullptr;
+        return std::make_unique<PayloadStream>(std::move(in_place), nullptr, codec);
+    } catch (const PackageError& e) {
+        throw PackageError(std::string(name) + ": " + e.what());
+    }
 }
 
 // The payload read from the program's file, which keeps the installer's memory
 // small: only when the build gave its digest and the file's bytes have it, so
 // a file replaced since the program started is never installed from. Nothing
 // otherwise, and the payload is read in the image, as it always can be.
-std::unique_ptr<PayloadStream> TMainForm::PayloadFromFile() {
+std::unique_ptr<PayloadStream> TMainForm::PayloadFromFile(PayloadCodec codec) {
     const auto digest = platform_.resources.RcData(kPayloadDigestResource);
     Sha256Digest expected;
     if (!digest || digest->size() != expected.size()) return nullptr;
     std::copy(digest->begin(), digest->end(), expected.begin());
-    auto file = platform_.resources.RcDataFromFile(kPayloadResource);
+    auto file = platform_.resources.RcDataFromFile(PayloadResourceOf(codec));
     if (!file) return nullptr;
     try {
-        auto read = std::make_unique<PayloadStream>(std::move(file), &expected);
+        auto read = std::make_unique<PayloadStream>(std::move(file), &expected, codec);
         if (read->DigestMatches()) return read;
     } catch (const PackageError&) {
         // Bytes from the file that do not even unpack: the image says what is wrong.

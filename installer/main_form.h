@@ -160,7 +160,8 @@ private:
     void ShowInlineLicence(const std::string& licence);
     void ReadPreviousInstallation();
     void LoadPayload();
-    std::unique_ptr<PayloadStream> PayloadFromFile();
+    std::unique_ptr<PayloadStream> PayloadOf(PayloadCodec codec);
+    std::unique_ptr<PayloadStream> PayloadFromFile(PayloadCodec codec);
     void RefusePackage(const std::string& message);
     std::string ProposedFolder();
 

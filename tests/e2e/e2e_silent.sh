@@ -3,7 +3,7 @@
 # with a blank and Chinese characters, and again over it; the log /LOG=
 # keeps; a damaged package, a bad folder and an unknown option each end
 # with their exit code. Then the uninstaller's /S with an unknown option,
-# and a package signed during the build.
+# a package signed during the build, and one packed with lzma.
 . "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 make_setup
 forget_install
@@ -99,4 +99,19 @@ run_expecting 0 setup.exe /S "/LOG=$log_win"
 (. "$wine_dir/run/env" && osslsigncode verify -CAfile "$work/cert.pem" -in "$WINEPREFIX/drive_c/$product_name/uninstall.exe" \
     >/dev/null) || fail "the installed uninstaller carries no signature osslsigncode accepts"
 echo "ok: a package signed during the build installed, and its uninstaller is signed"
+forget_install
+
+# Packed with lzma (SETUPPACKXZ): a damaged or cut payload is refused before
+# anything is written; the sound one installs the same files.
+manifest_top='compression = "lzma"' make_setup
+rm -rf "$top_unix"
+snapshot before
+for damage in pack-cut-short pack-byte-flipped pack-huge-length; do
+    "$hostile" "$work/setup.exe" "$damage" "$work/damaged.exe"
+    run_expecting 2 damaged.exe /S "/D=$folder_win"
+    expect_unchanged "the lzma package's $damage"
+done
+run_expecting 0 setup.exe /S "/D=$folder_win"
+expect_installed_files "$folder_unix"
+echo "ok: the lzma package installed its files"
 forget_install

@@ -13,6 +13,7 @@
 #include "base/little_endian.h"
 #include "package/maker_profile.h"
 #include "package/sha256.h"
+#include "package/xz_blob.h"
 #include "tests/installer/wizard_fixture.h"
 #include "tests/support/case_names.h"
 
@@ -200,6 +201,40 @@ TEST(Start, ReadsThePayloadFromTheFileOnlyWhenItHoldsTheImagesBytes) {
     }
 }
 
+// A package built with compression = "lzma" starts as any other: its payload
+// read from the file when the digest vouches for it, else from the image.
+TEST(Start, ReadsAnXzPayloadFromTheFileOrTheImage) {
+    const Package package;
+    Bytes xz;
+    XzBlobPacker packer(package.payload.size(),
+                        [&](const std::uint8_t* b, std::size_t n) { xz.insert(xz.end(), b, b + n); });
+    packer.Add(package.payload.data(), package.payload.size());
+    packer.Finish();
+    Sha256 sha;
+    sha.Add(xz.data(), xz.size());
+    const Sha256Digest d = sha.Finish();
+    for (bool with_digest : {true, false}) {
+        SCOPED_TRACE(with_digest ? "with its digest" : "without a digest");
+        MemoryPlatform p;
+        package.Install(p);
+        MemoryResources kept;
+        kept.Add("SETUPINI", *p.resources.RcData("SETUPINI"));
+        kept.Add("SETUPPACKXZ", xz);
+        if (with_digest) kept.Add(kPayloadDigestResource, Bytes(d.begin(), d.end()));
+        p.resources = kept;
+        TMainForm wizard(p.seam);
+        wizard.FormCreate();
+        EXPECT_TRUE(p.dialogs.Shown().empty());
+        // SETUPPACK looked for first, where the wizard would read it.
+        const std::vector<std::string> opened =
+            with_digest ? std::vector<std::string>{"file:SETUPPACK", "image:SETUPPACK", "file:SETUPPACKXZ"}
+                        : std::vector<std::string>{"image:SETUPPACK", "image:SETUPPACKXZ"};
+        EXPECT_EQ(p.resources.opened, opened);
+        ASSERT_TRUE(wizard.payload);
+        EXPECT_EQ(RowBytes(*wizard.payload, wizard.config->Files[0]), package.payload);
+    }
+}
+
 // The shadow is attached with page 0 selected and before the window gets
 // its rounded shape, so its first image follows the full rectangle.
 TEST(Start, TheShadowComesBetweenPageZeroAndTheRoundedRegion) {
@@ -266,6 +301,21 @@ Package PackageOf(int files) {
     return big;
 }
 
+// The package as a build with compression = "lzma" makes it: its payload as
+// SETUPPACKXZ, spoilt, and no SETUPPACK.
+void CarryXzPayload(MemoryPlatform& p, const std::function<void(Bytes&)>& spoil) {
+    const Bytes payload = Package().payload;
+    Bytes xz;
+    XzBlobPacker packer(payload.size(), [&](const std::uint8_t* b, std::size_t n) { xz.insert(xz.end(), b, b + n); });
+    packer.Add(payload.data(), payload.size());
+    packer.Finish();
+    spoil(xz);
+    MemoryResources kept;
+    kept.Add("SETUPINI", Resource(p, "SETUPINI"));
+    kept.Add("SETUPPACKXZ", xz);
+    p.resources = kept;
+}
+
 // clang-format off
 const BadPackage kBadPackages[] = {
     {"no record", [](MemoryPlatform& p) { p.resources.Add("SETUPINI", {}); }, "SETUPINI: Stream read error"},
@@ -304,6 +354,24 @@ const BadPackage kBadPackages[] = {
          for (int i = 0; i < 4; ++i) blob[i] = 0xFF;
          p.resources.Add("SETUPPACK", blob);
      }, "SETUPPACK: Stream read error"},
+    {"xz payload cut short", [](MemoryPlatform& p) {
+         CarryXzPayload(p, [](Bytes& xz) { xz.resize(xz.size() - 8); });
+     }, "SETUPPACKXZ: Stream read error"},
+    {"xz payload cut inside its length", [](MemoryPlatform& p) {
+         CarryXzPayload(p, [](Bytes& xz) { xz.resize(3); });
+     }, "SETUPPACKXZ: Stream read error"},
+    {"xz payload with a packed byte damaged", [](MemoryPlatform& p) {
+         CarryXzPayload(p, [](Bytes& xz) { xz[xz.size() / 2] ^= 0x01; });
+     }, "SETUPPACKXZ: Packed data is corrupt"},
+    {"xz payload's stream header damaged", [](MemoryPlatform& p) {
+         CarryXzPayload(p, [](Bytes& xz) { xz[6] ^= 0x01; });
+     }, "SETUPPACKXZ: Packed data is corrupt (not an xz stream)"},
+    {"xz payload announcing a byte more", [](MemoryPlatform& p) {
+         CarryXzPayload(p, [](Bytes& xz) { xz[0] += 1; });
+     }, "SETUPPACKXZ: Stream read error"},
+    {"xz payload announcing 4 GiB", [](MemoryPlatform& p) {
+         CarryXzPayload(p, [](Bytes& xz) { for (int i = 0; i < 4; ++i) xz[i] = 0xFF; });
+     }, "SETUPPACKXZ: The payload announces 4294967295 bytes"},
     {"extra file table damaged", [](MemoryPlatform& p) {
          Package big = PackageOf(257);
          big.Install(p);
