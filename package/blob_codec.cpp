@@ -33,10 +33,4 @@ std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source) {
     return std::make_unique<BlobInflater>(source);
 }
 
-std::unique_ptr<BlobWriter> MakeBlobPacker(PayloadCodec codec, std::uint64_t unpacked_length, PackedSink sink,
-                                           unsigned threads) {
-    if (codec == PayloadCodec::kXz) return std::make_unique<XzBlobPacker>(unpacked_length, std::move(sink), threads);
-    return std::make_unique<BlobPacker>(unpacked_length, std::move(sink), threads);
-}
-
 }  // namespace zsetup
