@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """zsetup side by side with NSIS 3 (makensis, zlib and solid LZMA).
 
+zsetup is measured with its default codec (zlib) and with compression =
+"lzma" (zsetup-lzma, installed silently), beside NSIS's two.
+
 For each generated product (see bench_products.py) it builds the installer
 with the three builders and installs it under Wine, in interleaved rounds
 after one discarded warm-up round, and prints the median and the range of
@@ -41,8 +44,9 @@ import bench_products  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EPOCH = "1796860800"
-# zsetup-silent is the same setup.exe as zsetup, installed with /S /D= as NSIS is.
-TOOLS = ("zsetup", "zsetup-silent", "nsis-zlib", "nsis-lzma")
+# zsetup-silent is the same setup.exe as zsetup, installed with /S /D= as NSIS is;
+# zsetup-lzma is built with compression = "lzma" and installed the same way.
+TOOLS = ("zsetup", "zsetup-silent", "zsetup-lzma", "nsis-zlib", "nsis-lzma")
 # The products the builder's readers are measured on: memory that grew with
 # the payload shows there.
 READER_PRODUCTS = ("large", "huge")
@@ -101,7 +105,7 @@ class Bench:
         out = os.path.join(folder, f"setup-{tool}.exe")
         if os.path.exists(out):
             os.remove(out)
-        if tool == "zsetup":
+        if tool.startswith("zsetup"):
             cmd = [self.args.zsetup, "build", manifest, "-o", out, "--stub", self.args.stub]
         else:
             cmd = ["makensis", "-V1", scripts[tool.split("-")[1]]]
@@ -178,7 +182,7 @@ class Bench:
             run_seconds = float(fields.get("run", "nan"))
             folder = "基准"
         else:
-            folder = "基准" if tool == "zsetup-silent" else "bench-nsis"
+            folder = "基准" if tool.startswith("zsetup") else "bench-nsis"
             env = dict(os.environ, ZSETUP_WINE_TIMEOUT=str(self.args.install_timeout))
             run = [os.path.join(HERE, "wine", "wine-run"), self.wine_dir]
             seconds, peak, rc, err = measured(run + [setup, "/S", "/D=C:\\" + folder], env=env)
@@ -207,9 +211,15 @@ class Bench:
         manifest, scripts, payload, files = bench_products.generate(name, os.path.join(self.work, name))
         print(f"   {len(files)} files, {payload / 2**20:.1f} MiB", flush=True)
         huge = name == "huge"
+        # The same product packed with lzma.
+        lzma_manifest = os.path.join(os.path.dirname(manifest), "product-lzma.toml")
+        with open(manifest, encoding="utf-8") as f:
+            text = f.read()
+        with open(lzma_manifest, "w", encoding="utf-8") as f:
+            f.write('compression = "lzma"\n' + text)
         # A solid LZMA build of 1.5 GB takes many minutes; the huge product is
-        # measured once, with zlib as the peer.
-        tools = ("zsetup", "zsetup-silent", "nsis-zlib") if huge else TOOLS
+        # measured once, with zlib as NSIS's codec.
+        tools = ("zsetup", "zsetup-silent", "zsetup-lzma", "nsis-zlib") if huge else TOOLS
         rounds = 1 if huge else self.args.rounds
         built = {}
         for r in range(rounds + (0 if huge else 1)):
@@ -218,7 +228,7 @@ class Bench:
             for tool in tools:
                 if tool == "zsetup-silent":
                     continue  # the zsetup build, installed silently
-                out = self.build(name, tool, manifest, scripts, keep)
+                out = self.build(name, tool, lzma_manifest if tool == "zsetup-lzma" else manifest, scripts, keep)
                 if out:
                     built[tool] = out
             if "zsetup" in built:
@@ -262,9 +272,14 @@ class Bench:
                         text += " [" + fmt.format(min(values)) + "-" + fmt.format(max(values)) + "]"
                     if base_median:
                         text += f" x{m / base_median:.2f}"
+                    # zsetup's lzma against NSIS's too.
+                    lzma = self.results.get((product, "install s" if figure == "install run s" else figure, "nsis-lzma"))
+                    if tool == "zsetup-lzma" and lzma:
+                        text += f" L{m / statistics.median(lzma):.2f}"
                     cells.append(f"{text:>34}")
                 print(f"{product:8} {figure:17} " + " ".join(cells))
-        print("\nmedian [range] xratio-to-NSIS-zlib; rounds after one discarded warm-up "
+        print("\nmedian [range] xratio-to-NSIS-zlib (zsetup-lzma: Lratio-to-NSIS-lzma too); rounds after one discarded "
+              "warm-up "
               f"({self.args.rounds} for typical and large, 1 for huge)")
         self.readers_table(products)
         if self.notes:
