@@ -6,7 +6,6 @@
 #include "package/errors.h"
 #include "package/packed_blob.h"
 #include "package/setup_map.h"
-#include "package/xz_blob.h"
 
 namespace zsetup {
 
@@ -26,11 +25,6 @@ std::uint32_t ReadBlobLength(ByteSource& source) {
         at += got;
     }
     return ReadLe32(header);
-}
-
-std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source) {
-    if (codec == PayloadCodec::kXz) return std::make_unique<XzBlobReader>(source);
-    return std::make_unique<BlobInflater>(source);
 }
 
 }  // namespace zsetup
