@@ -19,38 +19,32 @@ if(ZSETUP_WIN32)
 endif()
 add_subdirectory(${ZSETUP_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
+# A library ./dev setup cross-built for mingw into PREFIX: its static archive
+# and headers, taken from the prefix on every configure, never cached, so a
+# new prefix (other build options) never links the old library.
+function(zsetup_mingw_static_dep target prefix archive)
+  if(NOT EXISTS ${prefix}/lib/${archive})
+    message(FATAL_ERROR "no ${prefix}/lib/${archive}: run ./dev setup")
+  endif()
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE ${prefix}/include)
+  target_link_libraries(${target} INTERFACE ${prefix}/lib/${archive})
+endfunction()
+
 # libjpeg: Debian's for the host, libjpeg-turbo cross-built by ./dev setup for mingw.
+# liblzma: Debian's for the host, xz-utils' cross-built by ./dev setup for mingw.
 if(ZSETUP_WIN32)
   # ./dev setup prints the prefixes it made; ./dev passes the tree's own.
   set(ZSETUP_JPEG_PREFIX "" CACHE PATH "mingw libjpeg-turbo install for this tree's target")
-  # Taken from the prefix on every configure, never cached: a new prefix
-  # (other build options) must not link the old library.
-  set(jpeg_static ${ZSETUP_JPEG_PREFIX}/lib/libjpeg.a)
-  if(NOT EXISTS ${jpeg_static})
-    message(FATAL_ERROR "no ${jpeg_static}: run ./dev setup")
-  endif()
-  add_library(jpeg_dep INTERFACE)
-  target_include_directories(jpeg_dep INTERFACE ${ZSETUP_JPEG_PREFIX}/include)
-  target_link_libraries(jpeg_dep INTERFACE ${jpeg_static})
+  set(ZSETUP_LZMA_PREFIX "" CACHE PATH "mingw liblzma install for this tree's target")
+  zsetup_mingw_static_dep(jpeg_dep "${ZSETUP_JPEG_PREFIX}" libjpeg.a)
+  zsetup_mingw_static_dep(lzma_dep "${ZSETUP_LZMA_PREFIX}" liblzma.a)
+  # Linked statically: lzma.h would otherwise import its functions from a DLL.
+  target_compile_definitions(lzma_dep INTERFACE LZMA_API_STATIC)
 else()
   find_package(JPEG REQUIRED)
   add_library(jpeg_dep INTERFACE)
   target_link_libraries(jpeg_dep INTERFACE JPEG::JPEG)
-endif()
-
-# liblzma: Debian's for the host, xz-utils' cross-built by ./dev setup for mingw.
-if(ZSETUP_WIN32)
-  set(ZSETUP_LZMA_PREFIX "" CACHE PATH "mingw liblzma install for this tree's target")
-  set(lzma_static ${ZSETUP_LZMA_PREFIX}/lib/liblzma.a)
-  if(NOT EXISTS ${lzma_static})
-    message(FATAL_ERROR "no ${lzma_static}: run ./dev setup")
-  endif()
-  add_library(lzma_dep INTERFACE)
-  target_include_directories(lzma_dep INTERFACE ${ZSETUP_LZMA_PREFIX}/include)
-  # Linked statically: lzma.h would otherwise import its functions from a DLL.
-  target_compile_definitions(lzma_dep INTERFACE LZMA_API_STATIC)
-  target_link_libraries(lzma_dep INTERFACE ${lzma_static})
-else()
   find_package(LibLZMA REQUIRED)
   add_library(lzma_dep INTERFACE)
   target_link_libraries(lzma_dep INTERFACE LibLZMA::LibLZMA)

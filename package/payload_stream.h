@@ -1,4 +1,5 @@
-// PayloadStream: the unpacked payload (SETUPPACK or SETUPPACKXZ) read forward from its packed bytes,
+// PayloadStream: the unpacked payload (SETUPPACK or SETUPPACKXZ) read forward
+// from its packed bytes,
 // never held whole, so the installer's memory does not grow with the payload.
 // The whole stream is checked once up front (to its Adler-32), its length and
 // byte sum kept; the run then reads each file row's bytes as the stream gives

@@ -98,6 +98,16 @@ generate_locales() {
     done
 }
 
+# debian_source PACKAGE WORK: Debian's source of PACKAGE unpacked in WORK;
+# prints its tree.
+debian_source() {
+    (cd "$2" && apt-get source -qq "$1" >/dev/null 2>&1)
+    local src
+    src=$(find "$2" -maxdepth 1 -type d -name "$1-*" | head -n1)
+    [ -n "$src" ] || { log "apt-get source $1 gave no source tree"; exit 1; }
+    echo "$src"
+}
+
 # build_mingw_libjpeg TRIPLE PROCESSOR PREFIX [CFLAGS...]
 build_mingw_libjpeg() {
     local triple=$1 processor=$2 prefix=$3
@@ -112,10 +122,8 @@ build_mingw_libjpeg() {
     work=$(mktemp -d)
     # Once: the trap would otherwise stay for every later function's return.
     trap 'rm -rf "$work"; trap - RETURN' RETURN
-    (cd "$work" && apt-get source -qq libjpeg-turbo >/dev/null 2>&1)
     local src
-    src=$(find "$work" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n1)
-    [ -n "$src" ] || { log "apt-get source libjpeg-turbo gave no source tree"; exit 1; }
+    src=$(debian_source libjpeg-turbo "$work")
     cat >"$work/toolchain.cmake" <<TC
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR $processor)
@@ -159,10 +167,8 @@ build_mingw_liblzma() {
     local work
     work=$(mktemp -d)
     trap 'rm -rf "$work"; trap - RETURN' RETURN
-    (cd "$work" && apt-get source -qq xz-utils >/dev/null 2>&1)
     local src
-    src=$(find "$work" -maxdepth 1 -type d -name 'xz-utils-*' | head -n1)
-    [ -n "$src" ] || { log "apt-get source xz-utils gave no source tree"; exit 1; }
+    src=$(debian_source xz-utils "$work")
     # The library only, static. The builder packs with LZMA2 on Windows'
     # own threads; the stub links the decoder alone, its sections dropped
     # with the rest of what it does not call.

@@ -277,8 +277,9 @@ public:
 };
 
 // compression = "lzma" carries the same payload as SETUPPACKXZ, smaller,
-// which the readers read back and verify; "zlib" is the default, byte for
-// byte; the threads never change the bytes.
+// which the readers read back and verify (its digest is checked with the
+// zlib one's, in WritesThePayloadsDigestAndVerifyChecksIt); "zlib" is the
+// default, byte for byte; the threads never change the bytes.
 TEST(Builder, LzmaCompressionCarriesThePayloadAsXz) {
     ProductDir dir;
     WriteProductFiles(dir);
@@ -290,14 +291,9 @@ TEST(Builder, LzmaCompressionCarriesThePayloadAsXz) {
     const auto pack = FindRcData(lzma, kXzPayloadResource);
     ASSERT_TRUE(pack);
     EXPECT_LT(pack->size(), FindRcData(zlib, kPayloadResource)->size());
-    Sha256 sha;
-    sha.Add(pack->data(), pack->size());
-    const Sha256Digest digest = sha.Finish();
-    EXPECT_EQ(FindRcData(lzma, kPayloadDigestResource), Bytes(digest.begin(), digest.end()));
 
     const PackageContents c = ReadPackage(lzma);
     EXPECT_EQ(c.codec, PayloadCodec::kXz);
-    EXPECT_EQ(c.digest_matches, true);
     EXPECT_TRUE(VerifyProblems(c).empty());
     EXPECT_EQ(c.record->ToBytes(), ReadPackage(zlib).record->ToBytes()) << "the codec leaves the record as it was";
     std::ostringstream text;
@@ -319,12 +315,6 @@ TEST(Builder, LzmaCompressionCarriesThePayloadAsXz) {
         EXPECT_EQ(out.bytes, lzma);
     }
 
-    // The digest names the resource it is of.
-    Bytes other(digest.begin(), digest.end());
-    other[0] ^= 1;
-    const auto problems = VerifyProblems(ReadPackage(WriteRcData(lzma, {{kPayloadDigestResource, other}})));
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("SETUPDIGEST: not the SHA-256 of SETUPPACKXZ"), std::string::npos) << problems[0];
     // A damaged stream does not read.
     Bytes damaged = *pack;
     damaged[damaged.size() / 2] ^= 0x20;
@@ -623,24 +613,35 @@ TEST(Builder, VerifyFindsABadChecksumAndABadRecord) {
 
 // The build writes the packed payload's SHA-256 beside it (so the stub may read
 // the payload from its file); verify names a digest that does not fit.
+// The digest is of whichever payload resource the package carries, and
+// verify names that one.
 TEST(Builder, WritesThePayloadsDigestAndVerifyChecksIt) {
-    ProductDir dir;
-    WriteProductFiles(dir);
-    const Bytes good = Build(dir.Manifest(kManifest));
-    const PackageContents c = ReadPackage(good);
-    const auto pack = FindRcData(good, "SETUPPACK");
-    ASSERT_TRUE(pack);
-    Sha256 sha;
-    sha.Add(pack->data(), pack->size());
-    const Sha256Digest digest = sha.Finish();
-    EXPECT_EQ(FindRcData(good, kPayloadDigestResource), Bytes(digest.begin(), digest.end()));
-    EXPECT_EQ(c.digest_matches, true);
+    const struct {
+        const char* top;
+        const char* resource;
+    } cases[] = {{"", "SETUPPACK"}, {"compression = \"lzma\"\n", "SETUPPACKXZ"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.resource);
+        ProductDir dir;
+        WriteProductFiles(dir);
+        const Bytes good = Build(dir.Manifest(k.top + std::string(kManifest)));
+        const PackageContents c = ReadPackage(good);
+        const auto pack = FindRcData(good, k.resource);
+        ASSERT_TRUE(pack);
+        Sha256 sha;
+        sha.Add(pack->data(), pack->size());
+        const Sha256Digest digest = sha.Finish();
+        EXPECT_EQ(FindRcData(good, kPayloadDigestResource), Bytes(digest.begin(), digest.end()));
+        EXPECT_EQ(c.digest_matches, true);
 
-    Bytes other(digest.begin(), digest.end());
-    other[0] ^= 1;
-    const auto problems = VerifyProblems(ReadPackage(WriteRcData(good, {{kPayloadDigestResource, other}})));
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("SETUPDIGEST: not the SHA-256 of SETUPPACK"), std::string::npos) << problems[0];
+        Bytes other(digest.begin(), digest.end());
+        other[0] ^= 1;
+        const auto problems = VerifyProblems(ReadPackage(WriteRcData(good, {{kPayloadDigestResource, other}})));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("SETUPDIGEST: not the SHA-256 of " + std::string(k.resource) + ";"),
+                  std::string::npos)
+            << problems[0];
+    }
 }
 
 Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
