@@ -142,7 +142,7 @@ void WriteTextReport(const PackageContents& c, std::ostream& out) {
     }
     out << "\nPayload: " << c.payload->size() << " bytes";
     // Said only of the opt-in codec: a zlib package's report stays as it was.
-    if (c.codec == PayloadCodec::kXz) out << ", packed with lzma (" << kXzPayloadResource << ")";
+    if (c.codec != PayloadCodec::kZlib) out << ", packed with lzma (" << PayloadResourceOf(c.codec) << ")";
     out << "\n";
     out << "Checksum: stored " << static_cast<std::uint32_t>(r.PackChecksum) << ", computed " << c.computed_checksum
         << (static_cast<std::uint32_t>(r.PackChecksum) == c.computed_checksum ? " (match)" : " (MISMATCH)") << "\n";
@@ -203,7 +203,7 @@ void WriteJsonReport(const PackageContents& c, std::ostream& out) {
     }
     out << "\n  ],\n";
     out << "  \"payload_size\": " << c.payload->size() << ",\n";
-    if (c.codec == PayloadCodec::kXz) out << "  \"compression\": \"lzma\",\n";
+    if (c.codec != PayloadCodec::kZlib) out << "  \"compression\": \"lzma\",\n";
     out << "  \"checksum\": {\"stored\": " << static_cast<std::uint32_t>(r.PackChecksum)
         << ", \"computed\": " << c.computed_checksum << "},\n";
     out << "  \"licence_size\": " << (c.licence ? std::to_string(c.licence->size()) : "null") << ",\n";

@@ -434,7 +434,7 @@ void ReadCompression(const toml::table& root, Manifest& m, Problems& problems) {
     const toml::node* node = root.get("compression");
     if (!node) return;
     const std::string word = node->is_string() ? node->as_string()->get() : std::string();
-    if (word == "lzma") m.compression = PayloadCodec::kXz;
+    if (word == "lzma") m.compression = PayloadCodec::kLzma;
     else if (word != "zlib")
         problems.Add(node, "compression: " + (node->is_string() ? Quoted(word) + " is not" : std::string("expected")) +
                                " \"zlib\" or \"lzma\"");

@@ -54,7 +54,7 @@ struct Manifest {
     // who runs setup.exe, whose stub and built-in uninstaller run as that user.
     InstallScope scope = InstallScope::kMachine;
     // The `compression` key: zlib as SETUPPACK (the default), or "lzma", the
-    // payload as SETUPPACKXZ.
+    // payload as SETUPPACKLZMA.
     PayloadCodec compression = PayloadCodec::kZlib;
     // "manifest.toml:LINE: warning: key: what", each naming what it is about.
     std::vector<std::string> warnings;

@@ -1,5 +1,5 @@
 // Fills a stub program with a product: the payload laid back to back in file
-// table order and packed as SETUPPACK (SETUPPACKXZ with compression = "lzma")
+// table order and packed as SETUPPACK (SETUPPACKLZMA with compression = "lzma")
 // while it is read, the record with its
 // offsets, sizes and checksum packed as SETUPINI, the rows past its 256 as
 // SETUPFILES, the licence as PROTOCOL, the version information made from

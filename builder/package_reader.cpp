@@ -74,7 +74,9 @@ PackageContents ReadPackage(std::unique_ptr<FileBytes> file) {
     // As the stub looks: SETUPPACK first.
     PayloadCodec codec = PayloadCodec::kZlib;
     const LocatedData* pack = FindRcData(map, kPayloadResource);
-    if (!pack && (pack = FindRcData(map, kXzPayloadResource))) codec = PayloadCodec::kXz;
+    for (const PayloadCodec strong : {PayloadCodec::kLzma, PayloadCodec::kXz}) {
+        if (!pack && (pack = FindRcData(map, PayloadResourceOf(strong)))) codec = strong;
+    }
     auto config_blob = ReadRcData(*file, map, kConfigResource);
     if (!config_blob && !pack) throw NotAnInstallerError("the program carries neither SETUPINI nor SETUPPACK");
     if (!config_blob) throw PackageError("The program carries no SETUPINI resource.");

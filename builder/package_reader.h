@@ -37,10 +37,10 @@ struct PackageContents {
     std::unique_ptr<SetupConfig> record;
     std::size_t record_bytes = 0;        // SETUPINI's unpacked length
     std::vector<FileEntry> extra_files;  // SETUPFILES: the rows past the record's 256
-    // SETUPPACK (or SETUPPACKXZ), checked to its end once; each row's bytes
+    // SETUPPACK (or SETUPPACKLZMA, SETUPPACKXZ), checked to its end once; each row's bytes
     // read from the file as they are asked for.
     std::unique_ptr<PayloadStream> payload;
-    PayloadCodec codec = PayloadCodec::kZlib;  // which of the two it is
+    PayloadCodec codec = PayloadCodec::kZlib;  // which of them it is
     std::optional<std::string> licence;        // GBK, when PROTOCOL is there
     std::uint32_t computed_checksum = 0;
     std::optional<CertificateTable> certificate;  // a signature added after the build

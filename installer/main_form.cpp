@@ -153,8 +153,10 @@ void TMainForm::ReadPreviousInstallation() {
 }
 
 void TMainForm::LoadPayload() {
-    // SETUPPACK, or SETUPPACKXZ in a package built with the strong codec.
+    // SETUPPACK, or in a package built with the strong codec SETUPPACKLZMA
+    // (SETUPPACKXZ from earlier builders).
     payload = PayloadOf(PayloadCodec::kZlib);
+    if (!payload) payload = PayloadOf(PayloadCodec::kLzma);
     if (!payload) payload = PayloadOf(PayloadCodec::kXz);
     if (!payload) throw PackageError(std::string(kPayloadResource) + ": the program carries no payload resource");
     ThrowProblems(ValidateConfig(*config, extra_files, payload->size()));

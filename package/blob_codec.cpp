@@ -10,7 +10,12 @@
 namespace zsetup {
 
 const char* PayloadResourceOf(PayloadCodec codec) {
-    return codec == PayloadCodec::kXz ? kXzPayloadResource : kPayloadResource;
+    switch (codec) {
+    case PayloadCodec::kLzma: return kLzmaPayloadResource;
+    case PayloadCodec::kXz: return kXzPayloadResource;
+    case PayloadCodec::kZlib: break;
+    }
+    return kPayloadResource;
 }
 
 std::uint32_t ReadBlobLength(ByteSource& source) {

@@ -1,6 +1,8 @@
 // What a packed payload blob is read and written through, whichever codec
-// packed it: zlib (SETUPPACK, PackedBlob) or xz (SETUPPACKXZ, XzBlob). Both
-// are a 4-byte little-endian unpacked length N followed by the codec's stream.
+// packed it: zlib (SETUPPACK, PackedBlob), primed LZMA2 blocks
+// (SETUPPACKLZMA, LzmaBlob), or, in packages of earlier builders, one xz
+// stream (SETUPPACKXZ, XzBlob: read, no longer written). Each is a 4-byte
+// little-endian unpacked length N followed by the codec's bytes.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +14,7 @@
 
 namespace zsetup {
 
-enum class PayloadCodec { kZlib, kXz };
+enum class PayloadCodec { kZlib, kLzma, kXz };
 
 // The resource a payload packed with the codec is carried in.
 const char* PayloadResourceOf(PayloadCodec codec);
@@ -51,7 +53,7 @@ std::uint32_t ReadBlobLength(ByteSource& source);
 std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source);
 
 // A packer on `threads` threads (0: one per core) whose bytes are the same
-// whatever the number of threads.
+// whatever the number of threads; zlib or LZMA (xz streams are only read).
 std::unique_ptr<BlobWriter> MakeBlobPacker(PayloadCodec codec, std::uint64_t unpacked_length, PackedSink sink,
                                            unsigned threads);
 

@@ -1,13 +1,18 @@
 // Apart from blob_codec.cpp: what reads a zlib blob alone (the record, the
-// uninstaller's copies) links no xz decoder.
+// uninstaller's copies) links no LZMA decoder.
 #include "package/blob_codec.h"
+#include "package/lzma_blob.h"
 #include "package/packed_blob.h"
 #include "package/xz_blob.h"
 
 namespace zsetup {
 
 std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source) {
-    if (codec == PayloadCodec::kXz) return std::make_unique<XzBlobReader>(source);
+    switch (codec) {
+    case PayloadCodec::kLzma: return std::make_unique<LzmaBlobReader>(source);
+    case PayloadCodec::kXz: return std::make_unique<XzBlobReader>(source);
+    case PayloadCodec::kZlib: break;
+    }
     return std::make_unique<BlobInflater>(source);
 }
 

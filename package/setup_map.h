@@ -7,9 +7,11 @@
 //                    (packed_blob.h: a 4-byte length, then a zlib stream)
 //   SETUPPACK        the payload: every file's bytes back to back in file
 //                    table order, as one packed blob
-//   SETUPPACKXZ      instead of SETUPPACK when the manifest asks for
-//                    compression = "lzma": the same bytes as an xz blob
-//                    (xz_blob.h); the record and its byte sum the same
+//   SETUPPACKLZMA    instead of SETUPPACK when the manifest asks for
+//                    compression = "lzma": the same bytes as primed LZMA2
+//                    blocks (lzma_blob.h); the record and its byte sum the
+//                    same. Earlier builders wrote SETUPPACKXZ, one xz stream
+//                    (xz_blob.h), instead: still read.
 //   SETUPDIGEST      SHA-256 of the payload's packed bytes (32 bytes), so the
 //                    installer may read the payload from its own file
 //   PROTOCOL         the licence text, GBK
@@ -45,6 +47,7 @@ namespace zsetup {
 
 inline constexpr char kConfigResource[] = "SETUPINI";
 inline constexpr char kPayloadResource[] = "SETUPPACK";
+inline constexpr char kLzmaPayloadResource[] = "SETUPPACKLZMA";
 inline constexpr char kXzPayloadResource[] = "SETUPPACKXZ";
 inline constexpr char kPayloadDigestResource[] = "SETUPDIGEST";
 inline constexpr char kLicenceResource[] = "PROTOCOL";

@@ -1,6 +1,7 @@
 // The building tool end to end on the host: manifests in, filled programs
 // out, read back by our reader and by tools that share no code with it.
 #include <gtest/gtest.h>
+#include <lzma.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "builder/extract.h"
 #include "builder/file_count.h"
 #include "builder/inspect_report.h"
@@ -276,11 +278,11 @@ public:
     Bytes bytes;
 };
 
-// compression = "lzma" carries the same payload as SETUPPACKXZ, smaller,
+// compression = "lzma" carries the same payload as SETUPPACKLZMA, smaller,
 // which the readers read back and verify (its digest is checked with the
 // zlib one's, in WritesThePayloadsDigestAndVerifyChecksIt); "zlib" is the
 // default, byte for byte; the threads never change the bytes.
-TEST(Builder, LzmaCompressionCarriesThePayloadAsXz) {
+TEST(Builder, LzmaCompressionCarriesThePayloadAsLzmaBlocks) {
     ProductDir dir;
     WriteProductFiles(dir);
     const Bytes zlib = Build(dir.Manifest(kManifest));
@@ -288,18 +290,19 @@ TEST(Builder, LzmaCompressionCarriesThePayloadAsXz) {
     const fs::path lzma_manifest = dir.Manifest("compression = \"lzma\"\n" + std::string(kManifest));
     const Bytes lzma = Build(lzma_manifest);
     EXPECT_FALSE(FindRcData(lzma, kPayloadResource));
-    const auto pack = FindRcData(lzma, kXzPayloadResource);
+    EXPECT_FALSE(FindRcData(lzma, kXzPayloadResource));
+    const auto pack = FindRcData(lzma, kLzmaPayloadResource);
     ASSERT_TRUE(pack);
     EXPECT_LT(pack->size(), FindRcData(zlib, kPayloadResource)->size());
 
     const PackageContents c = ReadPackage(lzma);
-    EXPECT_EQ(c.codec, PayloadCodec::kXz);
+    EXPECT_EQ(c.codec, PayloadCodec::kLzma);
     EXPECT_TRUE(VerifyProblems(c).empty());
     EXPECT_EQ(c.record->ToBytes(), ReadPackage(zlib).record->ToBytes()) << "the codec leaves the record as it was";
     std::ostringstream text;
     WriteTextReport(c, text);
     const std::string payload_line = "Payload: " + std::to_string(c.payload->size()) + " bytes";
-    EXPECT_NE(text.str().find(payload_line + ", packed with lzma (SETUPPACKXZ)\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find(payload_line + ", packed with lzma (SETUPPACKLZMA)\n"), std::string::npos) << text.str();
     std::ostringstream zlib_text;
     WriteTextReport(ReadPackage(zlib), zlib_text);
     EXPECT_NE(zlib_text.str().find(payload_line + "\n"), std::string::npos) << zlib_text.str();
@@ -318,7 +321,58 @@ TEST(Builder, LzmaCompressionCarriesThePayloadAsXz) {
     // A damaged stream does not read.
     Bytes damaged = *pack;
     damaged[damaged.size() / 2] ^= 0x20;
-    EXPECT_THROW(ReadPackage(WriteRcData(lzma, {{kXzPayloadResource, damaged}})), PackageError);
+    EXPECT_THROW(ReadPackage(WriteRcData(lzma, {{kLzmaPayloadResource, damaged}})), PackageError);
+}
+
+// What earlier builders wrote for compression = "lzma", one xz stream as
+// SETUPPACKXZ, is still read, verified, reported and extracted.
+TEST(Builder, ReadsThePayloadEarlierBuildersPackedAsXz) {
+    ProductDir dir;
+    WriteProductFiles(dir);
+    const Bytes lzma = Build(dir.Manifest("compression = \"lzma\"\n" + std::string(kManifest)));
+    const PackageContents now = ReadPackage(lzma);
+    Bytes payload;
+    for (int i = 0; i < now.record->FileCount; ++i) {
+        const FileEntry& row = now.record->Files[static_cast<std::size_t>(i)];
+        if (row.Size == 0) continue;
+        now.payload->Open(row);
+        Bytes bytes(static_cast<std::size_t>(row.Size));
+        for (std::size_t at = 0; at < bytes.size();) at += now.payload->Read(bytes.data() + at, bytes.size() - at);
+        payload.resize(std::max<std::size_t>(payload.size(), static_cast<std::size_t>(row.Offset + row.Size)));
+        std::copy(bytes.begin(), bytes.end(), payload.begin() + row.Offset);
+    }
+    ASSERT_EQ(payload.size(), now.payload->size());
+    Bytes xz(kBlobHeaderSize + lzma_stream_buffer_bound(payload.size()));
+    std::size_t written = kBlobHeaderSize;
+    ASSERT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, payload.data(), payload.size(), xz.data(), &written,
+                                      xz.size()),
+              LZMA_OK);
+    xz.resize(written);
+    WriteLe32(xz.data(), static_cast<std::uint32_t>(payload.size()));
+    Sha256 sha;
+    sha.Add(xz.data(), xz.size());
+    const Sha256Digest digest = sha.Finish();
+    const Bytes earlier = WriteRcData(
+        lzma, {{kXzPayloadResource, xz}, {kPayloadDigestResource, Bytes(digest.begin(), digest.end())}}, {},
+        [](ResourceTree& tree) {
+            for (ResourceType& type : tree) {
+                auto& entries = type.entries;
+                entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                             [](const ResourceEntry& e) { return e.name.name == u"SETUPPACKLZMA"; }),
+                              entries.end());
+            }
+        });
+    ASSERT_FALSE(FindRcData(earlier, kLzmaPayloadResource));
+
+    const PackageContents c = ReadPackage(earlier);
+    EXPECT_EQ(c.codec, PayloadCodec::kXz);
+    EXPECT_TRUE(VerifyProblems(c).empty());
+    std::ostringstream text;
+    WriteTextReport(c, text);
+    EXPECT_NE(text.str().find(", packed with lzma (SETUPPACKXZ)\n"), std::string::npos) << text.str();
+    ExtractFiles(c, dir.Path("out"));
+    EXPECT_EQ(ReadFile(dir.Path("out/演示.exe").string()), ReadFile(dir.Path("bin/demo.exe").string()));
+    EXPECT_EQ(ReadFile(dir.Path("out/docs/说明.txt").string()), ReadFile(dir.Path("docs/说明.txt").string()));
 }
 
 TEST(Builder, DefaultInstallDateIsTodayWithoutSourceDateEpoch) {
@@ -619,7 +673,7 @@ TEST(Builder, WritesThePayloadsDigestAndVerifyChecksIt) {
     const struct {
         const char* top;
         const char* resource;
-    } cases[] = {{"", "SETUPPACK"}, {"compression = \"lzma\"\n", "SETUPPACKXZ"}};
+    } cases[] = {{"", "SETUPPACK"}, {"compression = \"lzma\"\n", "SETUPPACKLZMA"}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.resource);
         ProductDir dir;

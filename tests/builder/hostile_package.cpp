@@ -4,7 +4,7 @@
 //   hostile_package SETUP_EXE CASE OUT_EXE
 // CASE: shortcut-climbs, product-climbs, folder-climbs, record-bit-flipped,
 // pack-cut-short, pack-byte-flipped, checksum-off, pack-huge-length (the
-// payload cases on SETUPPACK or SETUPPACKXZ, whichever the package carries).
+// payload cases on SETUPPACK or SETUPPACKLZMA, whichever the package carries).
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -45,7 +45,7 @@ Bytes WithBlob(const Bytes& image, const char* name, const std::function<void(By
 
 // The payload's resource, whichever codec packed it.
 const char* Payload(const Bytes& image) {
-    return FindRcData(image, kPayloadResource) ? kPayloadResource : kXzPayloadResource;
+    return FindRcData(image, kPayloadResource) ? kPayloadResource : kLzmaPayloadResource;
 }
 
 const std::map<std::string, std::function<Bytes(const Bytes&)>>& Cases() {

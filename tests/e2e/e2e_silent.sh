@@ -101,9 +101,14 @@ run_expecting 0 setup.exe /S "/LOG=$log_win"
 echo "ok: a package signed during the build installed, and its uninstaller is signed"
 forget_install
 
-# Packed with lzma (SETUPPACKXZ): a damaged or cut payload is refused before
-# anything is written; the sound one installs the same files.
+# Packed with lzma (SETUPPACKLZMA), with a file of 21 MB so that the payload
+# spans two blocks, the second primed with the end of the first: a damaged or
+# cut payload is refused before anything is written; the sound one installs
+# the same files.
 manifest_top='compression = "lzma"' make_setup
+seq 1 3000000 >"$work/product/numbers.txt"
+printf '[[file]]\nsource = "numbers.txt"\nname = "\\\\numbers.txt"\n' >>"$work/product/product.toml"
+(cd "$work/product" && "$native" build --arch "$arch" product.toml -o "$work/setup.exe" >/dev/null)
 rm -rf "$top_unix"
 snapshot before
 for damage in pack-cut-short pack-byte-flipped pack-huge-length; do
@@ -113,5 +118,6 @@ for damage in pack-cut-short pack-byte-flipped pack-huge-length; do
 done
 run_expecting 0 setup.exe /S "/D=$folder_win"
 expect_installed_files "$folder_unix"
-echo "ok: the lzma package installed its files"
+cmp "$work/product/numbers.txt" "$folder_unix/numbers.txt"
+echo "ok: the lzma package installed its files, the one across its blocks too"
 forget_install

@@ -1,6 +1,8 @@
-// The xz payload's reader on arbitrary bytes: it gives exactly the announced
-// length and a sound end, or throws a PackageError; what it gives packs and
-// reads again to the same bytes.
+// The reader of earlier builders' xz payloads on arbitrary bytes: it gives
+// exactly the announced length and a sound end, or throws a PackageError;
+// what it gives, packed by liblzma, reads again to the same bytes.
+#include <lzma.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -36,11 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Require(unpacked.size() == ReadLe32(data), "the announced length comes out");
-    std::vector<std::uint8_t> packed;
-    XzBlobPacker packer(unpacked.size(),
-                        [&](const std::uint8_t* p, std::size_t n) { packed.insert(packed.end(), p, p + n); });
-    packer.Add(unpacked.data(), unpacked.size());
-    packer.Finish();
+    std::vector<std::uint8_t> packed(kBlobHeaderSize + lzma_stream_buffer_bound(unpacked.size()));
+    std::size_t written = kBlobHeaderSize;
+    Require(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, unpacked.data(), unpacked.size(), packed.data(),
+                                    &written, packed.size()) == LZMA_OK,
+            "liblzma packs it");
+    packed.resize(written);
+    WriteLe32(packed.data(), static_cast<std::uint32_t>(unpacked.size()));
     Require(Read(packed.data(), packed.size()) == unpacked, "what reads packs and reads again");
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "builder/manifest.h"
 #include "package/extra_files.h"
 #include "package/maker_profile.h"
+#include "package/lzma_blob.h"
 #include "package/packed_blob.h"
 #include "tests/pe/test_image.h"
 
@@ -123,6 +124,19 @@ int main(int argc, char** argv) {
         const std::string text = "\xD0\xED\xBF\xC9\xD0\xAD\xD2\xE9\r\n";  // GBK, as the licence text is carried
         Write(out / "blob" / "text.blob",
               zsetup::PackBlob(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        // LZMA blobs in blocks as small as the fuzz target packs: many seams.
+        const auto lzma = [](const std::uint8_t* data, std::size_t size) {
+            Bytes blob;
+            zsetup::LzmaBlobPacker packer(
+                size, [&](const std::uint8_t* p, std::size_t n) { blob.insert(blob.end(), p, p + n); }, 1, 4096, 1024);
+            packer.Add(data, size);
+            packer.Finish();
+            return blob;
+        };
+        Write(out / "lzma_blob" / "demo-record.lzmablob", lzma(image.data(), image.size()));
+        Write(out / "lzma_blob" / "text.lzmablob",
+              lzma(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        Write(out / "lzma_blob" / "empty.lzmablob", lzma(nullptr, 0));
 
         const auto tree = zsetup::testing::SampleTree();
         Write(out / "pe" / "no-resources.exe", zsetup::testing::MakeImage(Layout::kNoResources, {}));

@@ -2,6 +2,7 @@
 // asks, what it refuses, and what it leaves in the registry. Compiled as GBK
 // like the wizard, so the literals here are the bytes it shows.
 #include <gtest/gtest.h>
+#include <lzma.h>
 #include <zlib.h>
 
 #include <optional>
@@ -13,7 +14,7 @@
 #include "base/little_endian.h"
 #include "package/maker_profile.h"
 #include "package/sha256.h"
-#include "package/xz_blob.h"
+#include "package/lzma_blob.h"
 #include "tests/installer/wizard_fixture.h"
 #include "tests/support/case_names.h"
 
@@ -30,6 +31,28 @@ Bytes PackedFast(const Bytes& payload) {
     EXPECT_EQ(compress2(blob.data() + kBlobHeaderSize, &size, payload.data(), static_cast<uLong>(payload.size()), 1),
               Z_OK);
     blob.resize(kBlobHeaderSize + size);
+    return blob;
+}
+
+// The payload as a build with compression = "lzma" packs it.
+Bytes LzmaPacked(const Bytes& payload) {
+    Bytes blob;
+    LzmaBlobPacker packer(payload.size(),
+                          [&](const std::uint8_t* b, std::size_t n) { blob.insert(blob.end(), b, b + n); });
+    packer.Add(payload.data(), payload.size());
+    packer.Finish();
+    return blob;
+}
+
+// The payload as earlier builders packed it for compression = "lzma": one xz stream.
+Bytes XzPacked(const Bytes& payload) {
+    Bytes blob(kBlobHeaderSize + lzma_stream_buffer_bound(payload.size()));
+    std::size_t written = kBlobHeaderSize;
+    EXPECT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, payload.data(), payload.size(), blob.data(),
+                                      &written, blob.size()),
+              LZMA_OK);
+    blob.resize(written);
+    WriteLe32(blob.data(), static_cast<std::uint32_t>(payload.size()));
     return blob;
 }
 
@@ -202,36 +225,45 @@ TEST(Start, ReadsThePayloadFromTheFileOnlyWhenItHoldsTheImagesBytes) {
 }
 
 // A package built with compression = "lzma" starts as any other: its payload
-// read from the file when the digest vouches for it, else from the image.
-TEST(Start, ReadsAnXzPayloadFromTheFileOrTheImage) {
+// read from the file when the digest vouches for it, else from the image; so
+// does one whose payload an earlier builder packed as one xz stream.
+TEST(Start, ReadsAStrongPayloadFromTheFileOrTheImage) {
     const Package package;
-    Bytes xz;
-    XzBlobPacker packer(package.payload.size(),
-                        [&](const std::uint8_t* b, std::size_t n) { xz.insert(xz.end(), b, b + n); });
-    packer.Add(package.payload.data(), package.payload.size());
-    packer.Finish();
-    Sha256 sha;
-    sha.Add(xz.data(), xz.size());
-    const Sha256Digest d = sha.Finish();
-    for (bool with_digest : {true, false}) {
-        SCOPED_TRACE(with_digest ? "with its digest" : "without a digest");
-        MemoryPlatform p;
-        package.Install(p);
-        MemoryResources kept;
-        kept.Add("SETUPINI", *p.resources.RcData("SETUPINI"));
-        kept.Add("SETUPPACKXZ", xz);
-        if (with_digest) kept.Add(kPayloadDigestResource, Bytes(d.begin(), d.end()));
-        p.resources = kept;
-        TMainForm wizard(p.seam);
-        wizard.FormCreate();
-        EXPECT_TRUE(p.dialogs.Shown().empty());
-        // SETUPPACK looked for first, where the wizard would read it.
-        const std::vector<std::string> opened =
-            with_digest ? std::vector<std::string>{"file:SETUPPACK", "image:SETUPPACK", "file:SETUPPACKXZ"}
-                        : std::vector<std::string>{"image:SETUPPACK", "image:SETUPPACKXZ"};
-        EXPECT_EQ(p.resources.opened, opened);
-        ASSERT_TRUE(wizard.payload);
-        EXPECT_EQ(RowBytes(*wizard.payload, wizard.config->Files[0]), package.payload);
+    const struct {
+        const char* resource;
+        Bytes blob;
+        std::vector<std::string> looked_for;  // before the payload's resource
+    } kinds[] = {
+        {"SETUPPACKLZMA", LzmaPacked(package.payload), {"SETUPPACK"}},
+        {"SETUPPACKXZ", XzPacked(package.payload), {"SETUPPACK", "SETUPPACKLZMA"}},
+    };
+    for (const auto& kind : kinds) {
+        for (bool with_digest : {true, false}) {
+            SCOPED_TRACE(std::string(kind.resource) + (with_digest ? " with its digest" : " without a digest"));
+            Sha256 sha;
+            sha.Add(kind.blob.data(), kind.blob.size());
+            const Sha256Digest d = sha.Finish();
+            MemoryPlatform p;
+            package.Install(p);
+            MemoryResources kept;
+            kept.Add("SETUPINI", *p.resources.RcData("SETUPINI"));
+            kept.Add(kind.resource, kind.blob);
+            if (with_digest) kept.Add(kPayloadDigestResource, Bytes(d.begin(), d.end()));
+            p.resources = kept;
+            TMainForm wizard(p.seam);
+            wizard.FormCreate();
+            EXPECT_TRUE(p.dialogs.Shown().empty());
+            // SETUPPACK looked for first, where the wizard would read it.
+            std::vector<std::string> opened;
+            for (const std::string& name : kind.looked_for) {
+                if (with_digest) opened.push_back("file:" + name);
+                opened.push_back("image:" + name);
+            }
+            opened.push_back((with_digest ? "file:" : "image:") + std::string(kind.resource));
+            EXPECT_EQ(p.resources.opened, opened);
+            ASSERT_TRUE(wizard.payload);
+            EXPECT_EQ(RowBytes(*wizard.payload, wizard.config->Files[0]), package.payload);
+        }
     }
 }
 
@@ -301,18 +333,16 @@ Package PackageOf(int files) {
     return big;
 }
 
-// The package as a build with compression = "lzma" makes it: its payload as
-// SETUPPACKXZ, spoilt, and no SETUPPACK.
-void CarryXzPayload(MemoryPlatform& p, const std::function<void(Bytes&)>& spoil) {
+// The package as a build with compression = "lzma" makes it (or, with
+// SETUPPACKXZ, an earlier builder): its payload packed so, spoilt, and no
+// SETUPPACK.
+void CarryStrongPayload(MemoryPlatform& p, const char* resource, const std::function<void(Bytes&)>& spoil) {
     const Bytes payload = Package().payload;
-    Bytes xz;
-    XzBlobPacker packer(payload.size(), [&](const std::uint8_t* b, std::size_t n) { xz.insert(xz.end(), b, b + n); });
-    packer.Add(payload.data(), payload.size());
-    packer.Finish();
-    spoil(xz);
+    Bytes blob = std::string(resource) == "SETUPPACKXZ" ? XzPacked(payload) : LzmaPacked(payload);
+    spoil(blob);
     MemoryResources kept;
     kept.Add("SETUPINI", Resource(p, "SETUPINI"));
-    kept.Add("SETUPPACKXZ", xz);
+    kept.Add(resource, blob);
     p.resources = kept;
 }
 
@@ -354,24 +384,34 @@ const BadPackage kBadPackages[] = {
          for (int i = 0; i < 4; ++i) blob[i] = 0xFF;
          p.resources.Add("SETUPPACK", blob);
      }, "SETUPPACK: Stream read error"},
-    {"xz payload cut short", [](MemoryPlatform& p) {
-         CarryXzPayload(p, [](Bytes& xz) { xz.resize(xz.size() - 8); });
+    {"lzma payload cut short", [](MemoryPlatform& p) {
+         CarryStrongPayload(p, "SETUPPACKLZMA", [](Bytes& b) { b.resize(b.size() - 8); });
+     }, "SETUPPACKLZMA: Stream read error"},
+    {"lzma payload cut inside its length", [](MemoryPlatform& p) {
+         CarryStrongPayload(p, "SETUPPACKLZMA", [](Bytes& b) { b.resize(3); });
+     }, "SETUPPACKLZMA: Stream read error"},
+    {"lzma payload with a packed byte damaged", [](MemoryPlatform& p) {
+         // The last packed byte before the block's end mark and check.
+         CarryStrongPayload(p, "SETUPPACKLZMA", [](Bytes& b) { b[b.size() - 6] ^= 0x01; });
+     }, "SETUPPACKLZMA: Packed data is corrupt"},
+    {"lzma payload's check damaged", [](MemoryPlatform& p) {
+         CarryStrongPayload(p, "SETUPPACKLZMA", [](Bytes& b) { b[b.size() - 1] ^= 0x01; });
+     }, "SETUPPACKLZMA: Packed data is corrupt (a block's check does not match its bytes)"},
+    {"lzma payload's mark damaged", [](MemoryPlatform& p) {
+         CarryStrongPayload(p, "SETUPPACKLZMA", [](Bytes& b) { b[5] ^= 0x01; });
+     }, "SETUPPACKLZMA: Packed data is corrupt (not an LZMA blob)"},
+    {"lzma payload announcing a byte more", [](MemoryPlatform& p) {
+         CarryStrongPayload(p, "SETUPPACKLZMA", [](Bytes& b) { b[0] += 1; });
+     }, "SETUPPACKLZMA: Packed data is corrupt (a block holds fewer bytes than it should)"},
+    {"lzma payload announcing 4 GiB", [](MemoryPlatform& p) {
+         CarryStrongPayload(p, "SETUPPACKLZMA", [](Bytes& b) { for (int i = 0; i < 4; ++i) b[i] = 0xFF; });
+     }, "SETUPPACKLZMA: The payload announces 4294967295 bytes"},
+    {"earlier xz payload cut short", [](MemoryPlatform& p) {
+         CarryStrongPayload(p, "SETUPPACKXZ", [](Bytes& b) { b.resize(b.size() - 8); });
      }, "SETUPPACKXZ: Stream read error"},
-    {"xz payload cut inside its length", [](MemoryPlatform& p) {
-         CarryXzPayload(p, [](Bytes& xz) { xz.resize(3); });
-     }, "SETUPPACKXZ: Stream read error"},
-    {"xz payload with a packed byte damaged", [](MemoryPlatform& p) {
-         CarryXzPayload(p, [](Bytes& xz) { xz[xz.size() / 2] ^= 0x01; });
+    {"earlier xz payload with a packed byte damaged", [](MemoryPlatform& p) {
+         CarryStrongPayload(p, "SETUPPACKXZ", [](Bytes& b) { b[b.size() / 2] ^= 0x01; });
      }, "SETUPPACKXZ: Packed data is corrupt"},
-    {"xz payload's stream header damaged", [](MemoryPlatform& p) {
-         CarryXzPayload(p, [](Bytes& xz) { xz[6] ^= 0x01; });
-     }, "SETUPPACKXZ: Packed data is corrupt (not an xz stream)"},
-    {"xz payload announcing a byte more", [](MemoryPlatform& p) {
-         CarryXzPayload(p, [](Bytes& xz) { xz[0] += 1; });
-     }, "SETUPPACKXZ: Stream read error"},
-    {"xz payload announcing 4 GiB", [](MemoryPlatform& p) {
-         CarryXzPayload(p, [](Bytes& xz) { for (int i = 0; i < 4; ++i) xz[i] = 0xFF; });
-     }, "SETUPPACKXZ: The payload announces 4294967295 bytes"},
     {"extra file table damaged", [](MemoryPlatform& p) {
          Package big = PackageOf(257);
          big.Install(p);

@@ -1,6 +1,6 @@
-// The xz payload blob: what the packer writes the reader gives back, in any
-// pieces, the same bytes on any number of threads; a damaged, cut or hostile
-// stream is refused with the reason.
+// The xz payload blob of earlier builders: what liblzma wrote the reader gives
+// back, in any pieces, over several blocks; a damaged, cut or hostile stream
+// is refused with the reason.
 #include "package/xz_blob.h"
 
 #include <lzma.h>
@@ -33,13 +33,35 @@ Bytes Sample(std::size_t size, unsigned seed) {
 // Blocks of 256 KiB: a few of them in a test's megabyte.
 constexpr std::uint64_t kBlock = 256 << 10;
 
-Bytes Pack(const Bytes& data, unsigned threads = 1, std::size_t piece = 65536) {
-    Bytes out;
-    XzBlobPacker packer(
-        data.size(), [&](const std::uint8_t* p, std::size_t n) { out.insert(out.end(), p, p + n); }, threads, kBlock);
-    for (std::size_t at = 0; at < data.size(); at += piece)
-        packer.Add(data.data() + at, std::min(piece, data.size() - at));
-    packer.Finish();
+void SetLength(Bytes& blob, std::uint32_t n) {
+    for (int i = 0; i < 4; ++i) blob[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
+}
+
+// As earlier builders packed: liblzma's multithreaded encoder, blocks fixed by
+// size, a CRC64 each, behind the length.
+Bytes Pack(const Bytes& data) {
+    lzma_options_lzma options;
+    EXPECT_FALSE(lzma_lzma_preset(&options, 6));
+    lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_mt mt{};
+    mt.block_size = kBlock;
+    mt.filters = filters;
+    mt.check = LZMA_CHECK_CRC64;
+    mt.threads = 2;
+    lzma_stream s = LZMA_STREAM_INIT;
+    EXPECT_EQ(lzma_stream_encoder_mt(&s, &mt), LZMA_OK);
+    Bytes out(kBlobHeaderSize + lzma_stream_buffer_bound(data.size()));
+    s.next_in = data.data();
+    s.avail_in = data.size();
+    s.next_out = out.data() + kBlobHeaderSize;
+    s.avail_out = out.size() - kBlobHeaderSize;
+    lzma_ret rc;
+    while ((rc = lzma_code(&s, LZMA_FINISH)) == LZMA_OK) {
+    }
+    EXPECT_EQ(rc, LZMA_STREAM_END);
+    out.resize(out.size() - s.avail_out);
+    lzma_end(&s);
+    SetLength(out, static_cast<std::uint32_t>(data.size()));
     return out;
 }
 
@@ -62,7 +84,7 @@ TEST(XzBlob, RoundTripsInPiecesOfAnySize) {
     for (std::size_t size : {0u, 1u, 207160u, 1300001u}) {
         SCOPED_TRACE(size);
         const Bytes data = Sample(size, static_cast<unsigned>(size));
-        const Bytes blob = Pack(data, 1, 4093);
+        const Bytes blob = Pack(data);
         ASSERT_GE(blob.size(), kBlobHeaderSize + 6);
         EXPECT_EQ(Bytes(blob.begin() + 4, blob.begin() + 10), (Bytes{0xFD, '7', 'z', 'X', 'Z', 0})) << "an .xz stream";
         for (std::size_t piece : {1u, 70001u}) EXPECT_EQ(Unpack(blob, piece), data) << piece;
@@ -70,36 +92,6 @@ TEST(XzBlob, RoundTripsInPiecesOfAnySize) {
             EXPECT_LT(blob.size(), size / 2) << "the runs did not pack";
         }
     }
-}
-
-// The blocks are fixed by size: 1, 2 or 8 threads asked for write the same
-// bytes, and no more threads run than the memory cap allows.
-TEST(XzBlobPacker, AnyNumberOfThreadsGivesTheSameBytes) {
-    const Bytes data = Sample(4 * kBlock + 30000, 5);
-    const Bytes one = Pack(data, 1);
-    for (unsigned threads : {2u, 8u}) {
-        SCOPED_TRACE(threads);
-        EXPECT_EQ(Pack(data, threads), one);
-    }
-    const XzBlobPacker packer(
-        data.size(), [](const std::uint8_t*, std::size_t) {}, 8, kBlock);
-    EXPECT_GE(packer.threads(), 1u);
-    EXPECT_LT(packer.threads(), 8u) << "the memory cap";
-    EXPECT_EQ(Unpack(one), data);
-}
-
-TEST(XzBlobPacker, RefusesALengthOtherThanAnnounced) {
-    const Bytes data = Sample(1000, 1);
-    const auto sink = [](const std::uint8_t*, std::size_t) {};
-    XzBlobPacker more(999, sink);
-    EXPECT_THROW(more.Add(data.data(), data.size()), PackageError);
-    XzBlobPacker fewer(1001, sink);
-    fewer.Add(data.data(), data.size());
-    EXPECT_THROW(fewer.Finish(), PackageError);
-}
-
-void SetLength(Bytes& blob, std::uint32_t n) {
-    for (int i = 0; i < 4; ++i) blob[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
 }
 
 // An .xz stream made by liblzma's one-call encoder, behind a length.

@@ -1,0 +1,174 @@
+#include "package/lzma_blob.h"
+
+#include <lzma.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "base/little_endian.h"
+#include "package/errors.h"
+#include "package/packed_blob.h"
+
+namespace zsetup {
+
+namespace {
+
+constexpr std::size_t kChunk = 65536;
+
+CorruptBlobError Corrupt(const std::string& why) { return CorruptBlobError("Packed data is corrupt (" + why + ")"); }
+
+}  // namespace
+
+// One block's raw LZMA2 decoder, ended on every path.
+struct LzmaBlobReader::Decoder {
+    Decoder(std::uint32_t dictionary_size, const std::vector<std::uint8_t>& recent, std::uint32_t primer_size) {
+        lzma_options_lzma options{};
+        options.dict_size = dictionary_size;
+        const std::size_t primer = std::min<std::size_t>(recent.size(), primer_size);
+        if (primer > 0) {
+            // liblzma copies the primer into its dictionary here.
+            options.preset_dict = recent.data() + recent.size() - primer;
+            options.preset_dict_size = static_cast<std::uint32_t>(primer);
+        }
+        const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+        const lzma_ret rc = lzma_raw_decoder(&s, filters);
+        if (rc == LZMA_MEM_ERROR) throw std::bad_alloc();
+        if (rc != LZMA_OK) throw Corrupt("its LZMA2 options are not ones we read");
+    }
+    ~Decoder() { lzma_end(&s); }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+    lzma_stream s = LZMA_STREAM_INIT;
+};
+
+LzmaBlobReader::LzmaBlobReader(ByteSource& blob) : in_(blob) {
+    length_ = ReadBlobLength(in_);
+    std::uint8_t header[kLzmaBlobHeaderSize];
+    Take(header, sizeof header);
+    if (std::memcmp(header, kLzmaBlobMark, 4) != 0) throw Corrupt("not an LZMA blob");
+    if (header[4] != kLzmaBlobVersion) throw Corrupt("an LZMA blob of version " + std::to_string(header[4]));
+    block_size_ = ReadLe32(header + 5);
+    dictionary_size_ = ReadLe32(header + 9);
+    primer_size_ = ReadLe32(header + 13);
+    if (block_size_ == 0 || dictionary_size_ < LZMA_DICT_SIZE_MIN) throw Corrupt("its sizes are impossible");
+    if (dictionary_size_ > kMostLzmaDictionarySize || primer_size_ > kMostLzmaPrimerSize)
+        throw Corrupt("it asks more than " + std::to_string((kMostLzmaDictionarySize + 2 * kMostLzmaPrimerSize) >> 20) +
+                      " MiB to unpack");
+    if (primer_size_ > dictionary_size_) throw Corrupt("its primer is larger than its dictionary");
+}
+
+LzmaBlobReader::~LzmaBlobReader() = default;
+
+void LzmaBlobReader::Take(std::uint8_t* out, std::size_t size) {
+    while (size > 0) {
+        if (piece_left_ == 0) {
+            piece_left_ = in_.Next(&piece_, kChunk);
+            if (piece_left_ == 0) throw StreamReadError();
+        }
+        const std::size_t n = std::min(size, piece_left_);
+        std::memcpy(out, piece_, n);
+        piece_ += n;
+        piece_left_ -= n;
+        out += n;
+        size -= n;
+    }
+}
+
+std::uint32_t LzmaBlobReader::TakeLe32() {
+    std::uint8_t bytes[4];
+    Take(bytes, sizeof bytes);
+    return ReadLe32(bytes);
+}
+
+void LzmaBlobReader::StartBlock() {
+    block_left_ = std::min(block_size_, length_ - delivered_);
+    packed_left_ = TakeLe32();
+    crc_ = 0;
+    block_ = std::make_unique<Decoder>(dictionary_size_, recent_, primer_size_);
+}
+
+// Gives the open block's decoder its next packed bytes once it has used those
+// it had, and runs it; a block's bytes are never read past its packed size.
+int LzmaBlobReader::Step() {
+    lzma_stream& s = block_->s;
+    if (s.avail_in == 0 && packed_left_ > 0) {
+        if (piece_left_ == 0 && (piece_left_ = in_.Next(&piece_, kChunk)) == 0) throw StreamReadError();
+        const std::size_t n = std::min<std::size_t>(piece_left_, packed_left_);
+        s.next_in = piece_;
+        s.avail_in = n;
+        piece_ += n;
+        piece_left_ -= n;
+        packed_left_ -= static_cast<std::uint32_t>(n);
+    }
+    return lzma_code(&s, s.avail_in == 0 && packed_left_ == 0 ? LZMA_FINISH : LZMA_RUN);
+}
+
+// The block's bytes are all out: its stream must end with its packed bytes,
+// and its check agree.
+void LzmaBlobReader::EndBlock() {
+    lzma_stream& s = block_->s;
+    std::uint8_t extra;
+    for (;;) {
+        s.next_out = &extra;
+        s.avail_out = 1;
+        const auto rc = static_cast<lzma_ret>(Step());
+        if (s.avail_out == 0) throw Corrupt("a block holds more bytes than it should");
+        if (rc == LZMA_STREAM_END) break;
+        if (rc == LZMA_BUF_ERROR) throw Corrupt("a block's packed bytes end inside its stream");
+        if (rc == LZMA_MEM_ERROR) throw std::bad_alloc();
+        if (rc != LZMA_OK) throw Corrupt("a block's LZMA2 stream is damaged");
+    }
+    if (s.avail_in > 0 || packed_left_ > 0) throw Corrupt("a block's packed bytes go on after its end");
+    block_.reset();
+    if (TakeLe32() != crc_) throw Corrupt("a block's check does not match its bytes");
+}
+
+void LzmaBlobReader::Remember(const std::uint8_t* data, std::size_t size) {
+    if (primer_size_ == 0 || length_ <= block_size_) return;  // no block to prime
+    if (size >= primer_size_) {
+        recent_.assign(data + size - primer_size_, data + size);
+        return;
+    }
+    // Kept to at most twice the primer: the oldest go when that would pass.
+    if (recent_.size() + size > 2 * std::size_t{primer_size_}) {
+        const std::size_t keep = std::min<std::size_t>(recent_.size(), primer_size_ - size);
+        recent_.erase(recent_.begin(), recent_.end() - static_cast<std::ptrdiff_t>(keep));
+    }
+    recent_.insert(recent_.end(), data, data + size);
+}
+
+std::size_t LzmaBlobReader::Read(std::uint8_t* out, std::size_t capacity) {
+    const std::size_t want = std::min<std::size_t>(capacity, length_ - delivered_);
+    std::size_t given = 0;
+    while (given < want) {
+        if (!block_) StartBlock();
+        lzma_stream& s = block_->s;
+        s.next_out = out + given;
+        s.avail_out = std::min<std::size_t>(want - given, block_left_);
+        const std::size_t asked = s.avail_out;
+        while (s.avail_out > 0) {
+            const auto rc = static_cast<lzma_ret>(Step());
+            if (rc == LZMA_STREAM_END && s.avail_out > 0) throw Corrupt("a block holds fewer bytes than it should");
+            if (rc == LZMA_BUF_ERROR) throw Corrupt("a block's packed bytes end inside its stream");
+            if (rc == LZMA_MEM_ERROR) throw std::bad_alloc();
+            if (rc != LZMA_OK && rc != LZMA_STREAM_END) throw Corrupt("a block's LZMA2 stream is damaged");
+        }
+        crc_ = lzma_crc32(out + given, asked, crc_);
+        Remember(out + given, asked);
+        given += asked;
+        block_left_ -= static_cast<std::uint32_t>(asked);
+        delivered_ += static_cast<std::uint32_t>(asked);
+        if (block_left_ == 0) EndBlock();
+    }
+    return want;
+}
+
+void LzmaBlobReader::Finish() {
+    std::uint8_t scratch[kChunk];
+    while (Read(scratch, sizeof scratch) > 0) {
+    }
+}
+
+}  // namespace zsetup

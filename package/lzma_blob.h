@@ -1,0 +1,127 @@
+// LzmaBlob: the payload of a package built with compression = "lzma",
+// carried as SETUPPACKLZMA. A 4-byte little-endian unpacked length N, then
+//
+//   "ZSLZ", a version byte (1), and three little-endian u32: the block size B
+//   (unpacked bytes in each block but the last), the LZMA2 dictionary size D
+//   and the primer size P (at most D)
+//   per block, in order: a u32 packed size, that many bytes of raw LZMA2
+//   ending with its end mark, and a u32 CRC32 of the block's unpacked bytes
+//
+// Each block but the first is packed with the P unpacked bytes before it
+// already in its dictionary. Blocks fixed by size pack on any number of
+// threads to the same bytes, and the primer takes back what independent
+// blocks lose at their seams: on program files 8 % with 24 MiB blocks, none
+// with a whole dictionary as the primer (as small as one solid stream).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/byte_source.h"
+#include "package/blob_codec.h"
+
+namespace zsetup {
+
+inline constexpr char kLzmaBlobMark[] = "ZSLZ";
+inline constexpr std::uint8_t kLzmaBlobVersion = 1;
+// Mark, version and the three sizes.
+inline constexpr std::size_t kLzmaBlobHeaderSize = 4 + 1 + 3 * 4;
+
+// What the packer writes: NSIS's and Inno Setup's dictionary, each block
+// primed with a whole one, and blocks small enough for two threads to pack
+// in the builder's memory.
+inline constexpr std::uint32_t kLzmaDictionarySize = std::uint32_t{8} << 20;
+inline constexpr std::uint32_t kLzmaBlockSize = std::uint32_t{16} << 20;
+inline constexpr std::uint32_t kLzmaPrimerSize = kLzmaDictionarySize;
+// What the reader lets a blob ask for: the decoder holds the dictionary and
+// up to twice the primer, so a hostile header cannot make it allocate more
+// than 32 MiB.
+inline constexpr std::uint32_t kMostLzmaDictionarySize = std::uint32_t{16} << 20;
+inline constexpr std::uint32_t kMostLzmaPrimerSize = std::uint32_t{8} << 20;
+// What the packer's threads may use together at worst: the primer, and each
+// an encoder (93 MiB with this dictionary), its block and its packed bytes
+// (as large as the block only when nothing packs): two threads.
+inline constexpr std::uint64_t kMostLzmaPackerMemory = std::uint64_t{288} << 20;
+
+// As BlobInflater: throws StreamReadError when the blob is cut short or
+// fewer than N bytes come out, CorruptBlobError when a block is damaged, its
+// check differs, its sizes disagree or the header asks for more than the
+// reader allows. Bytes after the last block are ignored.
+class LzmaBlobReader final : public BlobReader {
+public:
+    // Reads the blob from the source's first byte on (rewinding it), a piece
+    // at a time; the source must outlive the reader.
+    explicit LzmaBlobReader(ByteSource& blob);
+    ~LzmaBlobReader() override;
+    LzmaBlobReader(const LzmaBlobReader&) = delete;
+    LzmaBlobReader& operator=(const LzmaBlobReader&) = delete;
+
+    std::uint32_t unpacked_length() const override { return length_; }
+    std::size_t Read(std::uint8_t* out, std::size_t capacity) override;
+    void Finish() override;
+
+private:
+    void Take(std::uint8_t* out, std::size_t size);
+    std::uint32_t TakeLe32();
+    void StartBlock();
+    int Step();  // an lzma_ret
+    void EndBlock();
+    void Remember(const std::uint8_t* data, std::size_t size);
+
+    struct Decoder;
+    ByteSource& in_;
+    const std::uint8_t* piece_ = nullptr;  // of the source, not yet used
+    std::size_t piece_left_ = 0;
+    std::uint32_t length_;
+    std::uint32_t block_size_ = 0;
+    std::uint32_t dictionary_size_ = 0;
+    std::uint32_t primer_size_ = 0;
+    std::uint32_t delivered_ = 0;
+    std::unique_ptr<Decoder> block_;  // the open block's, or none between blocks
+    std::uint32_t block_left_ = 0;    // unpacked bytes the open block still owes
+    std::uint32_t packed_left_ = 0;   // of the open block
+    std::uint32_t crc_ = 0;           // of the open block's bytes so far
+    // The last bytes given out, at most the primer's size at the end: the
+    // next block's primer.
+    std::vector<std::uint8_t> recent_;
+};
+
+// Packs on `threads` threads (0: one per core; fewer when their memory would
+// pass kMostLzmaPackerMemory), handing the packed bytes to the sink in order,
+// from the calling thread only.
+class LzmaBlobPacker final : public BlobWriter {
+public:
+    // `block_size` and `primer_size` other than the defaults only to test the
+    // seams cheaply.
+    LzmaBlobPacker(std::uint64_t unpacked_length, PackedSink sink, unsigned threads = 1,
+                   std::uint32_t block_size = kLzmaBlockSize, std::uint32_t primer_size = kLzmaPrimerSize);
+    ~LzmaBlobPacker() override;
+    LzmaBlobPacker(const LzmaBlobPacker&) = delete;
+    LzmaBlobPacker& operator=(const LzmaBlobPacker&) = delete;
+
+    void Add(const std::uint8_t* data, std::size_t size) override;
+    std::uint64_t added() const override { return added_; }
+    void Finish() override;
+
+    // The threads packing after the memory cap.
+    unsigned threads() const { return threads_; }
+
+private:
+    void PackHeldBlocks();
+
+    std::uint64_t length_;
+    std::uint64_t added_ = 0;
+    PackedSink sink_;
+    std::uint32_t block_size_;
+    std::uint32_t primer_size_;
+    unsigned threads_ = 1;
+    // The primer of the first held block (what came before it, at most
+    // primer_size_ bytes), then up to threads_ blocks to pack together.
+    std::vector<std::uint8_t> held_;
+    std::size_t primer_held_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace zsetup

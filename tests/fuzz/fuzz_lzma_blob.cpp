@@ -1,0 +1,47 @@
+// The LZMA payload's reader on arbitrary bytes: it gives exactly the
+// announced length and a sound end, or throws a PackageError; what it gives
+// packs (small primed blocks: several seams) and reads again to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/little_endian.h"
+#include "package/errors.h"
+#include "package/packed_blob.h"
+#include "package/lzma_blob.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace {
+
+std::vector<std::uint8_t> Read(const std::uint8_t* data, std::size_t size) {
+    zsetup::MemorySource source(data, size);
+    zsetup::LzmaBlobReader reader(source);
+    std::vector<std::uint8_t> out(reader.unpacked_length());
+    for (std::size_t at = 0; at < out.size();) at += reader.Read(out.data() + at, out.size() - at);
+    reader.Finish();
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace zsetup;
+    using fuzz::Require;
+    // Lengths a fuzz run can afford to unpack; larger ones take the same paths.
+    if (size >= kBlobHeaderSize && ReadLe32(data) > (1u << 20)) return 0;
+    std::vector<std::uint8_t> unpacked;
+    try {
+        unpacked = Read(data, size);
+    } catch (const PackageError&) {
+        return 0;
+    }
+    Require(unpacked.size() == ReadLe32(data), "the announced length comes out");
+    std::vector<std::uint8_t> packed;
+    LzmaBlobPacker packer(
+        unpacked.size(), [&](const std::uint8_t* p, std::size_t n) { packed.insert(packed.end(), p, p + n); }, 1, 4096,
+        1024);
+    packer.Add(unpacked.data(), unpacked.size());
+    packer.Finish();
+    Require(Read(packed.data(), packed.size()) == unpacked, "what reads packs and reads again");
+    return 0;
+}

@@ -1,0 +1,195 @@
+// The LZMA payload blob: what the packer writes the reader gives back, in any
+// pieces and over any seams, the same bytes on any number of threads; each
+// block primed with the bytes before it; a damaged, cut or hostile blob is
+// refused with the reason.
+#include "package/lzma_blob.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/little_endian.h"
+#include "package/errors.h"
+#include "package/packed_blob.h"
+
+namespace zsetup {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Sample(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes b(size);
+    // Random stretches between runs and repeated text: compressible, not trivial.
+    const std::string text = "zsetup packs with LZMA. ";
+    for (std::size_t i = 0; i < size; ++i)
+        b[i] =
+            (i / 4096) % 3 == 0 ? static_cast<std::uint8_t>(rng()) : static_cast<std::uint8_t>(text[i % text.size()]);
+    return b;
+}
+
+// Blocks of 64 KiB primed with 16 KiB: many seams in a test's megabyte.
+constexpr std::uint32_t kBlock = 64 << 10;
+constexpr std::uint32_t kPrimer = 16 << 10;
+
+Bytes Pack(const Bytes& data, unsigned threads = 1, std::size_t piece = 65536, std::uint32_t primer = kPrimer) {
+    Bytes out;
+    LzmaBlobPacker packer(
+        data.size(), [&](const std::uint8_t* p, std::size_t n) { out.insert(out.end(), p, p + n); }, threads, kBlock,
+        primer);
+    for (std::size_t at = 0; at < data.size(); at += piece)
+        packer.Add(data.data() + at, std::min(piece, data.size() - at));
+    packer.Finish();
+    return out;
+}
+
+Bytes Unpack(const Bytes& blob, std::size_t piece = 65536) {
+    MemorySource source(blob.data(), blob.size());
+    LzmaBlobReader reader(source);
+    Bytes out(reader.unpacked_length());
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t got = reader.Read(out.data() + at, std::min(piece, out.size() - at));
+        EXPECT_GT(got, 0u);
+        if (got == 0) break;
+        at += got;
+    }
+    EXPECT_EQ(reader.Read(out.data(), 1), 0u) << "all N bytes came out";
+    reader.Finish();
+    return out;
+}
+
+TEST(LzmaBlob, RoundTripsInPiecesOfAnySizeOverEverySeam) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{kBlock} - 1, std::size_t{kBlock},
+                             std::size_t{kBlock} + 1, std::size_t{207160}, std::size_t{1300001}}) {
+        SCOPED_TRACE(size);
+        const Bytes data = Sample(size, static_cast<unsigned>(size));
+        const Bytes blob = Pack(data, 1, 4093);
+        ASSERT_GE(blob.size(), kBlobHeaderSize + kLzmaBlobHeaderSize);
+        EXPECT_EQ(ReadLe32(blob.data()), size);
+        EXPECT_EQ(Bytes(blob.begin() + 4, blob.begin() + 9), (Bytes{'Z', 'S', 'L', 'Z', 1}));
+        EXPECT_EQ(ReadLe32(blob.data() + 9), kBlock);
+        EXPECT_EQ(ReadLe32(blob.data() + 13), kLzmaDictionarySize);
+        EXPECT_EQ(ReadLe32(blob.data() + 17), kPrimer);
+        for (std::size_t piece : {1u, 70001u}) EXPECT_EQ(Unpack(blob, piece), data) << piece;
+        if (size > 200000) {
+            EXPECT_LT(blob.size(), size / 2) << "the runs did not pack";
+        }
+    }
+}
+
+// A block that repeats the bytes before it packs to almost nothing: the
+// primer is in its dictionary. Without one it packs like new bytes.
+TEST(LzmaBlob, EachBlockIsPrimedWithTheBytesBeforeIt) {
+    std::mt19937 rng(7);
+    Bytes unit(kPrimer);
+    for (auto& b : unit) b = static_cast<std::uint8_t>(rng());
+    Bytes data;
+    for (int i = 0; i < 12; ++i) data.insert(data.end(), unit.begin(), unit.end());  // three blocks
+    const Bytes primed = Pack(data);
+    const Bytes cold = Pack(data, 1, 65536, 0);
+    EXPECT_LT(primed.size(), kPrimer + kPrimer / 4) << "only the first copy costs its size";
+    EXPECT_GT(cold.size(), 3 * kPrimer) << "each block pays for its first copy";
+    EXPECT_EQ(Unpack(primed), data);
+    EXPECT_EQ(Unpack(cold), data);
+}
+
+// The blocks are fixed by size: 1, 2 or 8 threads asked for write the same
+// bytes, and no more threads run than the memory cap allows.
+TEST(LzmaBlobPacker, AnyNumberOfThreadsGivesTheSameBytes) {
+    const Bytes data = Sample(9 * kBlock + 30000, 5);
+    const Bytes one = Pack(data, 1);
+    for (unsigned threads : {2u, 8u}) {
+        SCOPED_TRACE(threads);
+        EXPECT_EQ(Pack(data, threads, 100000), one);
+    }
+    const LzmaBlobPacker packer(
+        data.size(), [](const std::uint8_t*, std::size_t) {}, 8, kBlock, kPrimer);
+    EXPECT_GE(packer.threads(), 1u);
+    EXPECT_LT(packer.threads(), 8u) << "the memory cap";
+    EXPECT_EQ(Unpack(one), data);
+}
+
+TEST(LzmaBlobPacker, RefusesALengthOtherThanAnnounced) {
+    const Bytes data = Sample(1000, 1);
+    const auto sink = [](const std::uint8_t*, std::size_t) {};
+    LzmaBlobPacker more(999, sink);
+    EXPECT_THROW(more.Add(data.data(), data.size()), PackageError);
+    LzmaBlobPacker fewer(1001, sink);
+    fewer.Add(data.data(), data.size());
+    EXPECT_THROW(fewer.Finish(), PackageError);
+}
+
+TEST(LzmaBlob, IgnoresBytesAfterTheLastBlock) {
+    const Bytes data = Sample(300000, 2);
+    Bytes trailing = Pack(data);
+    trailing.insert(trailing.end(), {0, 0, 0, 0, 'x'});
+    EXPECT_EQ(Unpack(trailing), data);
+}
+
+TEST(LzmaBlob, FailuresNameTheProblem) {
+    const Bytes data = Sample(3 * kBlock + 100, 3);
+    const Bytes good = Pack(data);
+    const std::size_t first_block = kBlobHeaderSize + kLzmaBlobHeaderSize;  // its packed size
+    const std::size_t first_size = ReadLe32(good.data() + first_block);
+    const std::size_t first_crc = first_block + 4 + first_size;
+    const auto changed = [&](auto change) {
+        Bytes b = good;
+        change(b);
+        return b;
+    };
+    const auto add = [](Bytes& b, std::size_t at, std::int64_t n) {
+        WriteLe32(b.data() + at, static_cast<std::uint32_t>(ReadLe32(b.data() + at) + n));
+    };
+    const struct {
+        const char* label;
+        Bytes blob;
+        const char* message;
+    } cases[] = {
+        {"cut inside the length", Bytes{1, 0, 0}, "Stream read error"},
+        {"cut inside the header", Bytes(good.begin(), good.begin() + 12), "Stream read error"},
+        {"cut inside a block", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)),
+         "Stream read error"},
+        {"cut before the last check", Bytes(good.begin(), good.end() - 2), "Stream read error"},
+        {"empty", Bytes{0, 0, 0, 0}, "Stream read error"},
+        {"announcing more than it holds", changed([&](Bytes& b) { add(b, 0, 1); }),
+         "Packed data is corrupt (a block holds fewer bytes than it should)"},
+        {"announcing less than it holds", changed([&](Bytes& b) { add(b, 0, -1); }),
+         "Packed data is corrupt (a block holds more bytes than it should)"},
+        {"not an LZMA blob", changed([](Bytes& b) { b[4] = 'Y'; }), "Packed data is corrupt (not an LZMA blob)"},
+        {"of another version", changed([](Bytes& b) { b[8] = 2; }),
+         "Packed data is corrupt (an LZMA blob of version 2)"},
+        {"blocks of no size", changed([&](Bytes& b) { WriteLe32(b.data() + 9, 0); }),
+         "Packed data is corrupt (its sizes are impossible)"},
+        {"asking for a 64 MiB dictionary", changed([&](Bytes& b) { WriteLe32(b.data() + 13, 64u << 20); }),
+         "Packed data is corrupt (it asks more than 32 MiB to unpack)"},
+        {"asking for a 16 MiB primer", changed([&](Bytes& b) { WriteLe32(b.data() + 17, 16u << 20); }),
+         "Packed data is corrupt (it asks more than 32 MiB to unpack)"},
+        {"a primer larger than the dictionary", changed([&](Bytes& b) {
+             WriteLe32(b.data() + 13, 1u << 20);
+             WriteLe32(b.data() + 17, 2u << 20);
+         }),
+         "Packed data is corrupt (its primer is larger than its dictionary)"},
+        {"a packed byte damaged", changed([&](Bytes& b) { b[first_block + 4 + first_size / 2] ^= 0x10; }),
+         "Packed data is corrupt"},
+        {"a block's check damaged", changed([&](Bytes& b) { b[first_crc] ^= 1; }),
+         "Packed data is corrupt (a block's check does not match its bytes)"},
+        {"a block's packed size a byte long", changed([&](Bytes& b) { add(b, first_block, 1); }),
+         "Packed data is corrupt (a block's packed bytes go on after its end)"},
+        {"a block's packed size a byte short", changed([&](Bytes& b) { add(b, first_block, -1); }),
+         "Packed data is corrupt (a block's packed bytes end inside its stream)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            Unpack(c.blob);
+            ADD_FAILURE() << "accepted";
+        } catch (const PackageError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zsetup
