@@ -166,9 +166,10 @@ class Bench:
         return [name for source, name in files
                 if not filecmp.cmp(source, os.path.join(root, *name.strip("\\").split("\\")), shallow=False)]
 
-    def install(self, product, tool, setup, files, keep, shots=None):
+    def install(self, product, tool, setup, files, uninstaller, keep, shots=None):
         """Installs, checks that every file is there with its source's bytes
-        and, with keep, records the figures."""
+        (and, with uninstaller, the builder's uninstaller beside them) and,
+        with keep, records the figures."""
         self.forget_installs()
         if tool == "zsetup":
             cmd = [os.path.join(HERE, "bench-installer.sh"), self.wine_dir, self.args.driver, setup]
@@ -187,7 +188,7 @@ class Bench:
             run = [os.path.join(HERE, "wine", "wine-run"), self.wine_dir]
             seconds, peak, rc, err = measured(run + [setup, "/S", "/D=C:\\" + folder], env=env)
             outcome = "installed" if rc == 0 else f"exit code {rc}"
-        got, expected = self.installed_files(folder), len(files)
+        got, expected = self.installed_files(folder), len(files) + (1 if uninstaller else 0)
         if tool.startswith("zsetup"):
             expected += 1  # Z_nt.cx, the record the uninstaller goes by
         if outcome == "installed" and got != expected:
@@ -208,7 +209,7 @@ class Bench:
     # --- one product ------------------------------------------------------
     def product(self, name):
         print(f"== {name}: generating", flush=True)
-        manifest, scripts, payload, files = bench_products.generate(name, os.path.join(self.work, name))
+        manifest, scripts, payload, files, uninstaller = bench_products.generate(name, os.path.join(self.work, name))
         print(f"   {len(files)} files, {payload / 2**20:.1f} MiB", flush=True)
         huge = name == "huge"
         # The same product packed with lzma.
@@ -244,7 +245,7 @@ class Bench:
                 if tool in built:
                     # In the round that is not kept: screenshots take time of their own.
                     shots = os.path.join(self.work, "shots", name) if tool == "zsetup" and not keep else None
-                    self.install(name, tool, built[tool], files, keep, shots)
+                    self.install(name, tool, built[tool], files, uninstaller, keep, shots)
         self.forget_installs()
         if huge:  # 3 GB of installers and installs: not kept
             for out in set(built.values()):  # zsetup-silent installs zsetup's file
@@ -253,7 +254,8 @@ class Bench:
     def table(self, products):
         figures = ("setup.exe bytes", "build s", "build peak MiB", "install s", "install run s", "install peak MiB")
         print()
-        print(f"{'product':8} {'figure':17} " + " ".join(f"{t:>34}" for t in TOOLS))
+        width = max(len(p) for p in products + ["product"])
+        print(f"{'product':{width}} {'figure':17} " + " ".join(f"{t:>34}" for t in TOOLS))
         for product in products:
             for figure in figures:
                 # The run is measured against NSIS's whole silent install.
@@ -277,10 +279,10 @@ class Bench:
                     if tool == "zsetup-lzma" and lzma:
                         text += f" L{m / statistics.median(lzma):.2f}"
                     cells.append(f"{text:>34}")
-                print(f"{product:8} {figure:17} " + " ".join(cells))
+                print(f"{product:{width}} {figure:17} " + " ".join(cells))
         print("\nmedian [range] xratio-to-NSIS-zlib (zsetup-lzma: Lratio-to-NSIS-lzma too); rounds after one discarded "
               "warm-up "
-              f"({self.args.rounds} for typical and large, 1 for huge)")
+              f"({self.args.rounds} for typical, typical-uninstaller and large, 1 for huge)")
         self.readers_table(products)
         if self.notes:
             print("what did not go as planned:")
@@ -332,7 +334,7 @@ def main():
     parser.add_argument("driver")
     parser.add_argument("work")
     parser.add_argument("--rounds", type=int, default=3)
-    parser.add_argument("--products", default="typical,large,huge")
+    parser.add_argument("--products", default="typical,typical-uninstaller,large,huge")
     parser.add_argument("--no-install", action="store_true")
     parser.add_argument("--install-timeout", type=int, default=900)
     args = parser.parse_args()

@@ -3,6 +3,9 @@ zsetup manifest and NSIS scripts (zlib and solid LZMA) installing the same
 files under the same names.
 
     typical  5 files, ~1.4 MB: two programs, a data file, two texts
+    typical-uninstaller
+             the same without its own uninstaller: each builder adds its
+             own (zsetup's built-in one, NSIS's WriteUninstaller)
     large    256 files (the most a record holds), 120 MB
     huge     256 files, 1.5 GB
 
@@ -18,6 +21,7 @@ FILES_MAX = 256
 
 PRODUCTS = {
     "typical": {"files": 5, "total": 1_390_000},
+    "typical-uninstaller": {"files": 4, "total": 1_240_000},
     "large": {"files": FILES_MAX, "total": 120 * MB},
     "huge": {"files": FILES_MAX, "total": 1536 * MB},
 }
@@ -76,17 +80,19 @@ class Content:
         return bytes(out)
 
 
-def typical_files(content):
+def typical_files(content, own_uninstaller=True):
     """A program, its uninstaller, packed assets (already compressed, like
-    pictures) and two texts: shaped like the product the issue measured, whose
-    NSIS zlib installer was 0.68 of its files."""
-    return [
+    pictures) and two texts: shaped like a typical small product, whose NSIS
+    zlib installer is about 0.68 of its files. Without its own uninstaller
+    the other files are the same bytes."""
+    files = [
         ("bin/app.exe", "\\app.exe", content.pe_like(640_000)),
         ("bin/uninstall.exe", "\\uninstall.exe", content.pe_like(150_000)),
         ("data/assets.pak", "\\data\\assets.pak", content.random(520_000) + content.repetitive(20_000)),
         ("readme.txt", "\\readme.txt", content.text(40_000)),
         ("licence.txt", "\\licence.txt", content.text(20_000)),
     ]
+    return files if own_uninstaller else [f for f in files if f[1] != "\\uninstall.exe"]
 
 
 def spread_files(content, count, total):
@@ -108,10 +114,13 @@ def generate(kind, work):
     stamp = os.path.join(work, ".generated")
     recipe = f"{kind} {shape} v4"
     fresh = os.path.exists(stamp) and open(stamp).read() == recipe
-    content = Content(kind)
-    if kind == "typical":
-        rows = [(s, n, d, len(d)) for s, n, d in typical_files(content)]
+    # Whether each builder adds its own uninstaller.
+    built_in_uninstaller = kind == "typical-uninstaller"
+    if kind.startswith("typical"):
+        content = Content("typical")
+        rows = [(s, n, d, len(d)) for s, n, d in typical_files(content, not built_in_uninstaller)]
     else:
+        content = Content(kind)
         rows = spread_files(content, shape["files"], shape["total"])
     if not fresh:
         os.makedirs(work, exist_ok=True)
@@ -130,20 +139,25 @@ def generate(kind, work):
         f.write("基准测试\n")
     manifest = os.path.join(work, "product.toml")
     with open(manifest, "w", encoding="utf-8") as f:
-        # The typical product carries its own uninstaller; the others none, as the NSIS scripts.
-        f.write('uninstaller = false\nlicence = "bench-licence.txt"\n[product]\nname = "基准"\nversion = "1"\n'
+        # typical carries its own uninstaller, large and huge none, as the NSIS
+        # scripts; typical-uninstaller takes the builders' own.
+        if not built_in_uninstaller:
+            f.write("uninstaller = false\n")
+        f.write('licence = "bench-licence.txt"\n[product]\nname = "基准"\nversion = "1"\n'
                 'company_key = "Bench"\ndefault_folder = "基准"\n\n')
         for source, name, _, _ in rows:
             f.write(f'[[file]]\nsource = "{source}"\nname = "{name.replace(chr(92), chr(92) * 2)}"\n')
-    scripts = {compressor: write_nsis(work, rows, compressor) for compressor in ("zlib", "lzma")}
+    scripts = {compressor: write_nsis(work, rows, compressor, built_in_uninstaller) for compressor in ("zlib", "lzma")}
     if not fresh:
         with open(stamp, "w") as f:
             f.write(recipe)
-    return manifest, scripts, sum(r[3] for r in rows), [(os.path.join(work, r[0]), r[1]) for r in rows]
+    return (manifest, scripts, sum(r[3] for r in rows), [(os.path.join(work, r[0]), r[1]) for r in rows],
+            built_in_uninstaller)
 
 
-def write_nsis(work, rows, compressor):
-    """The same files, folders and an uninstall entry, installed silently."""
+def write_nsis(work, rows, compressor, uninstaller):
+    """The same files, folders and an uninstall entry, installed silently;
+    with uninstaller, NSIS's own as well, which removes them all again."""
     path = os.path.join(work, f"nsis-{compressor}.nsi")
     setting = "SetCompressor /FINAL zlib" if compressor == "zlib" else "SetCompressor /SOLID /FINAL lzma"
     lines = [
@@ -158,11 +172,17 @@ def write_nsis(work, rows, compressor):
             lines.append(f'  SetOutPath "$INSTDIR{parent}"')
             folder = parent
         lines.append(f'  File "/oname={base}" "{source.replace("/", chr(92))}"')
-    lines += [
-        '  WriteRegStr HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BenchNsis" '
-        '"DisplayName" "Bench"',
-        "SectionEnd",
-    ]
+    entry = 'HKLM "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\BenchNsis"'
+    lines.append(f'  WriteRegStr {entry} "DisplayName" "Bench"')
+    if uninstaller:
+        lines += [
+            '  WriteUninstaller "$INSTDIR\\uninstall.exe"',
+            f'  WriteRegStr {entry} "UninstallString" "$INSTDIR\\uninstall.exe"',
+            "SectionEnd",
+            'Section "Uninstall"',
+        ]
+        lines += ['  RMDir /r "$INSTDIR"', f"  DeleteRegKey {entry}"]
+    lines.append("SectionEnd")
     with open(path, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
     return path
