@@ -10,7 +10,8 @@ files under the same names.
     huge     256 files, 1.5 GB
 
 Content is mixed like a real product's: text, random (already compressed)
-bytes, repetitive runs, and PE-like bytes taken from Wine's own 32-bit DLLs.
+bytes, repetitive runs, and PE-like bytes taken from Wine's own DLLs (the
+32-bit ones, or the 64-bit ones on a host without them).
 """
 import glob
 import os
@@ -26,6 +27,18 @@ PRODUCTS = {
     "huge": {"files": FILES_MAX, "total": 1536 * MB},
 }
 
+# Where program bytes come from: Wine's 32-bit DLLs, else its 64-bit ones.
+DLL_FOLDERS = ("/usr/lib/i386-linux-gnu/wine/i386-windows", "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows")
+
+
+def dlls():
+    for folder in DLL_FOLDERS:
+        found = sorted(glob.glob(os.path.join(folder, "*.dll")))
+        if found:
+            return found
+    return []
+
+
 WORDS = (b"install setup product version folder registry shortcut licence the a of to and "
          b"\xb0\xb2\xd7\xb0 \xb3\xcc\xd0\xf2 \xce\xc4\xbc\xfe data value key windows program files\r\n").split(b" ")
 
@@ -35,14 +48,13 @@ class Content:
 
     def __init__(self, seed):
         self.rng = random.Random(seed)
-        dlls = sorted(glob.glob("/usr/lib/i386-linux-gnu/wine/i386-windows/*.dll"))
         pe = bytearray()
-        for dll in dlls:
+        for dll in dlls():
             with open(dll, "rb") as f:
                 pe += f.read()
             if len(pe) >= 24 * MB:
                 break
-        if not pe:  # no wine32 here: a stand-in with a program's byte statistics is better than none
+        if not pe:  # no Wine here: a stand-in with a program's byte statistics is better than none
             pe = bytearray(self.rng.randbytes(MB)) + bytes(MB)
         self.pe = bytes(pe)
 
@@ -112,7 +124,8 @@ def generate(kind, work):
     (source, installed name) of each file)."""
     shape = PRODUCTS[kind]
     stamp = os.path.join(work, ".generated")
-    recipe = f"{kind} {shape} v4"
+    found = dlls()
+    recipe = f"{kind} {shape} v4 {os.path.dirname(found[0]) if found else 'stand-in'}"
     fresh = os.path.exists(stamp) and open(stamp).read() == recipe
     # Whether each builder adds its own uninstaller.
     built_in_uninstaller = kind == "typical-uninstaller"
