@@ -40,9 +40,9 @@ inline constexpr std::uint32_t kLzmaPrimerSize = kLzmaDictionarySize;
 // than 32 MiB.
 inline constexpr std::uint32_t kMostLzmaDictionarySize = std::uint32_t{16} << 20;
 inline constexpr std::uint32_t kMostLzmaPrimerSize = std::uint32_t{8} << 20;
-// What the packer's threads may use together at worst: the primer, and each
-// an encoder (93 MiB with this dictionary), its block and its packed bytes
-// (as large as the block only when nothing packs): two threads.
+// What the packer's threads may use together at worst: each an encoder (93 MiB
+// with this dictionary), its block (which primes the next) and its packed
+// bytes (as large as the block only when nothing packs): two threads.
 inline constexpr std::uint64_t kMostLzmaPackerMemory = std::uint64_t{288} << 20;
 
 // As BlobInflater: throws StreamReadError when the blob is cut short or
@@ -90,11 +90,14 @@ private:
 
 // Packs on `threads` threads (0: one per core; fewer when their memory would
 // pass kMostLzmaPackerMemory), handing the packed bytes to the sink in order,
-// from the calling thread only.
+// from the calling thread only. Each thread takes a new block as soon as it
+// is done with one and the bytes are added, rather than all waiting for the
+// slowest of a batch; no more blocks are held than threads pack (two on one
+// thread: the next one's primer is the block before it).
 class LzmaBlobPacker final : public BlobWriter {
 public:
-    // `block_size` and `primer_size` other than the defaults only to test the
-    // seams cheaply.
+    // `block_size` and `primer_size` (at most the block size) other than the
+    // defaults only to test the seams cheaply.
     LzmaBlobPacker(std::uint64_t unpacked_length, PackedSink sink, unsigned threads = 1,
                    std::uint32_t block_size = kLzmaBlockSize, std::uint32_t primer_size = kLzmaPrimerSize);
     ~LzmaBlobPacker() override;
@@ -109,18 +112,27 @@ public:
     unsigned threads() const { return threads_; }
 
 private:
-    void PackHeldBlocks();
+    struct Slot;
+    struct Job;
+    struct Workers;
+    static void Pack(Job& job, Workers& workers);
+    void StartBlock();
+    void PackFilledBlock();
+    void Write(Job& job);
+    void WriteFinished(bool wait_for_all);
 
     std::uint64_t length_;
     std::uint64_t added_ = 0;
+    std::uint64_t filled_ = 0;  // bytes in blocks handed on
     PackedSink sink_;
     std::uint32_t block_size_;
     std::uint32_t primer_size_;
     unsigned threads_ = 1;
-    // The primer of the first held block (what came before it, at most
-    // primer_size_ bytes), then up to threads_ blocks to pack together.
-    std::vector<std::uint8_t> held_;
-    std::size_t primer_held_ = 0;
+    std::unique_ptr<Workers> workers_;
+    // The block being gathered, and the one before it: its primer's source,
+    // held until the next block's job takes the hold over.
+    Slot* filling_ = nullptr;
+    Slot* primer_source_ = nullptr;
     bool finished_ = false;
 };
 

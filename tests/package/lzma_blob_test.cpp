@@ -96,19 +96,27 @@ TEST(LzmaBlob, EachBlockIsPrimedWithTheBytesBeforeIt) {
 }
 
 // The blocks are fixed by size: 1, 2 or 8 threads asked for write the same
-// bytes, and no more threads run than the memory cap allows.
+// bytes, also when a later block is packed before an earlier one (random
+// blocks pack slowly, runs quickly), and no more threads run than the memory
+// cap allows.
 TEST(LzmaBlobPacker, AnyNumberOfThreadsGivesTheSameBytes) {
-    const Bytes data = Sample(9 * kBlock + 30000, 5);
-    const Bytes one = Pack(data, 1);
-    for (unsigned threads : {2u, 8u}) {
-        SCOPED_TRACE(threads);
-        EXPECT_EQ(Pack(data, threads, 100000), one);
+    Bytes alternating;
+    std::mt19937 rng(11);
+    for (int i = 0; i < 9; ++i)
+        for (std::uint32_t j = 0; j < kBlock; ++j)
+            alternating.push_back(i % 2 == 0 ? static_cast<std::uint8_t>(rng()) : static_cast<std::uint8_t>(j % 7));
+    for (const Bytes& data : {Sample(9 * kBlock + 30000, 5), alternating}) {
+        const Bytes one = Pack(data, 1);
+        for (unsigned threads : {2u, 8u}) {
+            SCOPED_TRACE(threads);
+            EXPECT_EQ(Pack(data, threads, 100000), one);
+        }
+        EXPECT_EQ(Unpack(one), data);
     }
     const LzmaBlobPacker packer(
-        data.size(), [](const std::uint8_t*, std::size_t) {}, 8, kBlock, kPrimer);
-    EXPECT_GE(packer.threads(), 1u);
+        9 * kBlock, [](const std::uint8_t*, std::size_t) {}, 8, kBlock, kPrimer);
+    EXPECT_GT(packer.threads(), 1u) << "side by side";
     EXPECT_LT(packer.threads(), 8u) << "the memory cap";
-    EXPECT_EQ(Unpack(one), data);
 }
 
 TEST(LzmaBlobPacker, RefusesALengthOtherThanAnnounced) {
@@ -119,6 +127,8 @@ TEST(LzmaBlobPacker, RefusesALengthOtherThanAnnounced) {
     LzmaBlobPacker fewer(1001, sink);
     fewer.Add(data.data(), data.size());
     EXPECT_THROW(fewer.Finish(), PackageError);
+    // Only the block before a block primes it.
+    EXPECT_THROW(LzmaBlobPacker(1000, sink, 1, 4096, 8192), PackageError);
 }
 
 TEST(LzmaBlob, IgnoresBytesAfterTheLastBlock) {
