@@ -115,7 +115,7 @@ private:
     struct Slot;
     struct Job;
     struct Workers;
-    static void Pack(Job& job, Workers& workers);
+    void Pack(Job& job);
     void StartBlock();
     void PackFilledBlock();
     void Write(Job& job);

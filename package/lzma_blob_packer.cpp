@@ -54,7 +54,6 @@ struct LzmaBlobPacker::Slot {
 struct LzmaBlobPacker::Job {
     Slot* block = nullptr;
     Slot* primer_source = nullptr;  // the block before it, if any
-    std::size_t primer_size = 0;    // the last bytes of it that prime this one
     std::unique_ptr<std::uint8_t[]> bytes;
     std::size_t size = 0;
     std::uint32_t crc = 0;
@@ -92,7 +91,9 @@ struct LzmaBlobPacker::Workers {
     }
 };
 
-void LzmaBlobPacker::Pack(Job& job, Workers& workers) {
+// On the job's thread: reads only what no one changes while it packs.
+void LzmaBlobPacker::Pack(Job& job) {
+    Workers& workers = *workers_;
     // Both slots are let go on every path, the primer's as soon as it is copied.
     struct Holds {
         Job& job;
@@ -106,7 +107,7 @@ void LzmaBlobPacker::Pack(Job& job, Workers& workers) {
         const std::vector<std::uint8_t>& data = job.block->data;
         const std::vector<std::uint8_t>* before = job.primer_source ? &job.primer_source->data : nullptr;
         lzma_options_lzma options =
-            before ? Options(before->data() + before->size() - job.primer_size, job.primer_size) : Options(nullptr, 0);
+            before ? Options(before->data() + before->size() - primer_size_, primer_size_) : Options(nullptr, 0);
         const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
         Encoder encoder;
         lzma_ret rc = lzma_raw_encoder(&encoder.stream, filters);
@@ -203,7 +204,6 @@ void LzmaBlobPacker::PackFilledBlock() {
     auto job = std::make_unique<Job>();
     job->block = filling_;
     job->primer_source = primer_source_;  // this packer's hold passes to the job
-    job->primer_size = primer_size_;
     primer_source_ = nullptr;
     filled_ += filling_->data.size();
     if (primer_size_ > 0 && filled_ < length_) {
@@ -213,7 +213,7 @@ void LzmaBlobPacker::PackFilledBlock() {
     }
     filling_ = nullptr;
     if (threads_ == 1) {
-        Pack(*job, *workers_);
+        Pack(*job);
         Write(*job);
         return;
     }
@@ -221,8 +221,8 @@ void LzmaBlobPacker::PackFilledBlock() {
     workers_->jobs.push_back(std::move(job));
     Workers& workers = *workers_;
     try {
-        started.thread = std::thread([&started, &workers] {
-            Pack(started, workers);
+        started.thread = std::thread([this, &started, &workers] {
+            Pack(started);
             {
                 std::lock_guard<std::mutex> lock(workers.mutex);
                 started.done = true;

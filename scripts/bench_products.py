@@ -94,9 +94,8 @@ class Content:
 
 def typical_files(content, own_uninstaller=True):
     """A program, its uninstaller, packed assets (already compressed, like
-    pictures) and two texts: shaped like a typical small product, whose NSIS
-    zlib installer is about 0.68 of its files. Without its own uninstaller
-    the other files are the same bytes."""
+    pictures) and two texts, shaped like a typical small product. Without its
+    own uninstaller the other files are the same bytes."""
     files = [
         ("bin/app.exe", "\\app.exe", content.pe_like(640_000)),
         ("bin/uninstall.exe", "\\uninstall.exe", content.pe_like(150_000)),
@@ -121,7 +120,8 @@ def spread_files(content, count, total):
 def generate(kind, work):
     """Writes the product into work/ once (kept while its recipe stays the
     same) and returns (manifest, nsis scripts by compressor, payload bytes,
-    (source, installed name) of each file)."""
+    (source, installed name) of each file, whether each builder adds its own
+    uninstaller)."""
     shape = PRODUCTS[kind]
     stamp = os.path.join(work, ".generated")
     found = dlls()
