@@ -1,7 +1,6 @@
 #include "platform/files.h"
 
-#include <cstdio>
-
+#include "text/digits.h"
 #include "text/gbk.h"
 
 namespace zsetup {
@@ -14,9 +13,7 @@ constexpr std::size_t kDigits = 8;
 }  // namespace
 
 std::string TempFileName(std::uint32_t number) {
-    char digits[kDigits + 1];
-    std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(number));
-    return std::string(kHead) + digits + std::string(kTail);
+    return std::string(kHead) + HexDigits(number, kDigits) + std::string(kTail);
 }
 
 bool IsTempFileName(std::string_view name) {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include "text/digits.h"
 
 namespace zsetup {
 
@@ -13,10 +13,7 @@ std::uint64_t Win32Clock::Milliseconds() { return GetTickCount64(); }
 std::string Win32Clock::Today() {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    char date[16];
-    std::snprintf(date, sizeof date, "%04u%02u%02u", static_cast<unsigned>(now.wYear),
-                  static_cast<unsigned>(now.wMonth), static_cast<unsigned>(now.wDay));
-    return date;
+    return DecimalDigits(now.wYear, 4) + DecimalDigits(now.wMonth, 2) + DecimalDigits(now.wDay, 2);
 }
 
 }  // namespace zsetup

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "text/digits.h"
 #include "text/win32/wide_text.h"
 #include "base/win32/com.h"
 
@@ -20,15 +21,7 @@ struct PidlFreer {
 };
 using UniquePidl = std::unique_ptr<ITEMIDLIST, PidlFreer>;
 
-// "0x%08lX", without the C library's printf, which would bring its
-// floating-point formatting into the stub for this one line.
-std::string Hex(HRESULT hr) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    const auto bits = static_cast<std::uint32_t>(hr);
-    std::string text = "0x";
-    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(bits >> shift) & 15];
-    return text;
-}
+std::string Hex(HRESULT hr) { return "0x" + HexDigits(static_cast<std::uint32_t>(hr), 8); }
 
 }  // namespace
 
@@ -68,13 +61,15 @@ void Win32Shell::SaveLink(const std::string& link_file, const ShellLink& link) {
     const ComApartment com;
     if (!com.ok()) return;
 
+    // The identifiers from the headers' __uuidof: the IID_ and CLSID_ names
+    // would link libuuid's table of all of them (46 KB).
     IUnknown* object_raw = nullptr;
-    const HRESULT created = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                                             IID_IUnknown, reinterpret_cast<void**>(&object_raw));
+    const HRESULT created = CoCreateInstance(__uuidof(::ShellLink), nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                             __uuidof(IUnknown), reinterpret_cast<void**>(&object_raw));
     if (FAILED(created)) throw ShellLinkError("Cannot create the shell link object (error " + Hex(created) + ")");
     const ComPtr<IUnknown> object(object_raw);
 
-    const ComPtr<IShellLinkW> shell_link = QueryComInterface<IShellLinkW>(object.get(), IID_IShellLinkW);
+    const ComPtr<IShellLinkW> shell_link = QueryComInterface<IShellLinkW>(object.get(), __uuidof(IShellLinkW));
     if (!shell_link) throw ShellLinkError("The shell link object offers no IShellLinkW interface");
     // A missing target is fine (S_FALSE); like the other setters its result does not matter.
     shell_link->SetPath(GbkToWide(link.target).c_str());
@@ -82,7 +77,7 @@ void Win32Shell::SaveLink(const std::string& link_file, const ShellLink& link) {
     shell_link->SetIconLocation(GbkToWide(link.icon_path).c_str(), link.icon_index);
     shell_link->SetWorkingDirectory(GbkToWide(link.working_directory).c_str());
 
-    const ComPtr<IPersistFile> file = QueryComInterface<IPersistFile>(object.get(), IID_IPersistFile);
+    const ComPtr<IPersistFile> file = QueryComInterface<IPersistFile>(object.get(), __uuidof(IPersistFile));
     if (!file) throw ShellLinkError("The shell link object offers no IPersistFile interface");
     file->Save(GbkToWide(link_file).c_str(), FALSE);
 }

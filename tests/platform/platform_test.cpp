@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <type_traits>
 
 #include "platform/memory/memory_platform.h"
 #ifdef _WIN32
+#include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_platform.h"
 #endif
 
@@ -32,6 +34,23 @@ TEST(MemoryPlatform, WhatTheWizardDoesThroughTheSeamShowsInTheStandIns) {
     seam.clock.Sleep(20);
     EXPECT_EQ(platform.clock.Slept(), 520u);
 }
+
+#ifdef _WIN32
+// The uninstall entry's date, as the C library has it, read either side of
+// the clock's in case midnight passes between.
+TEST(Win32Clock, TodayIsTheLocalDateAsEightDigits) {
+    const auto c_library_today = [] {
+        const std::time_t now = std::time(nullptr);
+        char text[16] = {};
+        std::strftime(text, sizeof text, "%Y%m%d", std::localtime(&now));
+        return std::string(text);
+    };
+    const std::string before = c_library_today();
+    const std::string today = Win32Clock().Today();
+    const std::string after = c_library_today();
+    EXPECT_TRUE(today == before || today == after) << today << " against " << before << "/" << after;
+}
+#endif
 
 }  // namespace
 }  // namespace zsetup

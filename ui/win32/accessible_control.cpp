@@ -108,7 +108,10 @@ public:
         const auto at = static_cast<long long>(SendMessageW(window_, PBM_GETPOS, 0, 0));
         const long long span = static_cast<long long>(range.iHigh) - range.iLow;
         const long long percent = span > 0 ? (at - range.iLow) * 100 / span : 0;
-        return Text((std::to_wstring(percent) + L"%").c_str(), value);
+        // Digits widened one by one: std::to_wstring would link the whole of
+        // std::wstring and a wide printf.
+        const std::string percent_text = std::to_string(percent) + "%";
+        return Text(WideString(percent_text.begin(), percent_text.end()).c_str(), value);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* description) override {
         if (description) *description = nullptr;
