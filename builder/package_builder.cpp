@@ -16,6 +16,7 @@
 #include "package/setup_map.h"
 #include "package/config_validation.h"
 #include "package/extra_files.h"
+#include "package/lzma_blob.h"
 #include "package/packed_blob.h"
 #include "package/payload_sum.h"
 #include "package/payload_stream.h"
@@ -192,6 +193,13 @@ void BuildSetup(Manifest& m, const std::vector<std::uint8_t>& stub, const Progre
                               {{kRtVersion, kVersionInfoId, kLangChineseSimplified, VersionInfoResource(record)}},
                               PayloadResourceOf(m.compression), out, edits,
                               RcDataItem{kPayloadDigestResource, std::vector<std::uint8_t>(Sha256Digest{}.size())});
+    // An LZMA payload starts from the stub's own code, which the built-in
+    // uninstaller mostly repeats: it then packs to a third.
+    std::vector<std::uint8_t> code;
+    if (m.compression == PayloadCodec::kLzma) {
+        code = writer.CodeBeforeResources();
+        if (code.size() > kMostLzmaProgramCodeSize) code.clear();
+    }
     Sha256 digest;
     const std::unique_ptr<BlobWriter> packer = MakeBlobPacker(
         m.compression, total,
@@ -199,7 +207,7 @@ void BuildSetup(Manifest& m, const std::vector<std::uint8_t>& stub, const Progre
             writer.Append(data, size);
             digest.Add(data, size);
         },
-        threads);
+        threads, std::move(code));
     std::uint32_t packed_sum = 0;
     ReadSources(m, sizes, chunk, [&](std::size_t file, const std::uint8_t* data, std::size_t size) {
         packer->Add(data, size);

@@ -13,6 +13,7 @@
 #include "text/gbk.h"
 #include "package/errors.h"
 #include "package/extra_files.h"
+#include "package/lzma_blob.h"
 #include "package/registry_placement.h"
 #include "builder/program_manifest.h"
 #include "text/encoding.h"
@@ -105,9 +106,14 @@ PackageContents ReadPackage(std::unique_ptr<FileBytes> file) {
     const bool digest_sized = digest && digest->size() == expected.size();
     if (digest_sized) std::copy(digest->begin(), digest->end(), expected.begin());
     const FileBytes& bytes = *file;
+    // What the stub's LZMA reader starts from: its own code, as this file holds it.
+    std::vector<std::uint8_t> code;
+    const std::optional<FileSpan> code_span = CodeBeforeResources(pe);
+    if (codec == PayloadCodec::kLzma && code_span && code_span->size <= kMostLzmaProgramCodeSize)
+        code = bytes.Read(code_span->offset, static_cast<std::size_t>(code_span->size));
     c.payload = Unpacked(PayloadResourceOf(codec), [&] {
         return std::make_unique<PayloadStream>(std::make_unique<RangeSource>(bytes, pack->offset, pack->size),
-                                               digest_sized ? &expected : nullptr, codec);
+                                               digest_sized ? &expected : nullptr, codec, std::move(code));
     });
     c.computed_checksum = c.payload->ByteSum();
     if (digest) c.digest_matches = digest_sized && c.payload->DigestMatches();

@@ -169,7 +169,7 @@ std::unique_ptr<PayloadStream> TMainForm::PayloadOf(PayloadCodec codec) {
         if (auto read = PayloadFromFile(codec)) return read;
         auto in_place = platform_.resources.RcDataInPlace(name);
         if (!in_place) return nullptr;
-        return std::make_unique<PayloadStream>(std::move(in_place), nullptr, codec);
+        return std::make_unique<PayloadStream>(std::move(in_place), nullptr, codec, CodeToStartFrom(codec));
     } catch (const PackageError& e) {
         throw PackageError(std::string(name) + ": " + e.what());
     }
@@ -187,12 +187,19 @@ std::unique_ptr<PayloadStream> TMainForm::PayloadFromFile(PayloadCodec codec) {
     auto file = platform_.resources.RcDataFromFile(PayloadResourceOf(codec));
     if (!file) return nullptr;
     try {
-        auto read = std::make_unique<PayloadStream>(std::move(file), &expected, codec);
+        auto read = std::make_unique<PayloadStream>(std::move(file), &expected, codec, CodeToStartFrom(codec));
         if (read->DigestMatches()) return read;
     } catch (const PackageError&) {
         // Bytes from the file that do not even unpack: the image says what is wrong.
     }
     return nullptr;
+}
+
+// What an LZMA payload may start from: this program's own code (none when its
+// file cannot give it, which such a payload then names as the problem).
+std::vector<std::uint8_t> TMainForm::CodeToStartFrom(PayloadCodec codec) {
+    if (codec != PayloadCodec::kLzma) return {};
+    return platform_.resources.ProgramCode().value_or(std::vector<std::uint8_t>{});
 }
 
 // The drive's folder, or the maker's choice of the Program Files folder as

@@ -162,6 +162,7 @@ private:
     void LoadPayload();
     std::unique_ptr<PayloadStream> PayloadOf(PayloadCodec codec);
     std::unique_ptr<PayloadStream> PayloadFromFile(PayloadCodec codec);
+    std::vector<std::uint8_t> CodeToStartFrom(PayloadCodec codec);
     void RefusePackage(const std::string& message);
     std::string ProposedFolder();
 

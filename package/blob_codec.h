@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/byte_source.h"
 
@@ -49,12 +50,16 @@ public:
 std::uint32_t ReadBlobLength(ByteSource& source);
 
 // A reader of the blob `source` holds (read from its first byte on, rewinding
-// it); the source must outlive the reader.
-std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source);
+// it); the source, and the code of the program carrying the blob (which an
+// LZMA blob may start from), must outlive the reader.
+std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source,
+                                     const std::vector<std::uint8_t>* program_code = nullptr);
 
 // A packer on `threads` threads (0: one per core) whose bytes are the same
 // whatever the number of threads; zlib or LZMA (xz streams are only read).
+// An LZMA blob starts from the code of the program that will carry it, when
+// given (zlib's window is too small for it to help).
 std::unique_ptr<BlobWriter> MakeBlobPacker(PayloadCodec codec, std::uint64_t unpacked_length, PackedSink sink,
-                                           unsigned threads);
+                                           unsigned threads, std::vector<std::uint8_t> program_code = {});
 
 }  // namespace zsetup

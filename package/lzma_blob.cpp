@@ -23,14 +23,13 @@ CorruptBlobError Corrupt(const std::string& why) { return CorruptBlobError("Pack
 
 // One block's raw LZMA2 decoder, ended on every path.
 struct LzmaBlobReader::Decoder {
-    Decoder(std::uint32_t dictionary_size, const std::vector<std::uint8_t>& recent, std::uint32_t primer_size) {
+    Decoder(std::uint32_t dictionary_size, const std::uint8_t* primer, std::size_t primer_size) {
         lzma_options_lzma options{};
         options.dict_size = dictionary_size;
-        const std::size_t primer = std::min<std::size_t>(recent.size(), primer_size);
-        if (primer > 0) {
+        if (primer_size > 0) {
             // liblzma copies the primer into its dictionary here.
-            options.preset_dict = recent.data() + recent.size() - primer;
-            options.preset_dict_size = static_cast<std::uint32_t>(primer);
+            options.preset_dict = primer;
+            options.preset_dict_size = static_cast<std::uint32_t>(primer_size);
         }
         const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
         const lzma_ret rc = lzma_raw_decoder(&s, filters);
@@ -43,12 +42,13 @@ struct LzmaBlobReader::Decoder {
     lzma_stream s = LZMA_STREAM_INIT;
 };
 
-LzmaBlobReader::LzmaBlobReader(ByteSource& blob) : in_(blob) {
+LzmaBlobReader::LzmaBlobReader(ByteSource& blob, const std::vector<std::uint8_t>* program_code) : in_(blob) {
     length_ = ReadBlobLength(in_);
     std::uint8_t header[kLzmaBlobHeaderSize];
     Take(header, sizeof header);
     if (std::memcmp(header, kLzmaBlobMark, 4) != 0) throw Corrupt("not an LZMA blob");
-    if (header[4] != kLzmaBlobVersion) throw Corrupt("an LZMA blob of version " + std::to_string(header[4]));
+    if (header[4] != kLzmaBlobVersion && header[4] != kLzmaBlobProgramPrimedVersion)
+        throw Corrupt("an LZMA blob of version " + std::to_string(header[4]));
     block_size_ = ReadLe32(header + 5);
     dictionary_size_ = ReadLe32(header + 9);
     primer_size_ = ReadLe32(header + 13);
@@ -57,6 +57,16 @@ LzmaBlobReader::LzmaBlobReader(ByteSource& blob) : in_(blob) {
         throw Corrupt("it asks more than " + std::to_string((kMostLzmaDictionarySize + 2 * kMostLzmaPrimerSize) >> 20) +
                       " MiB to unpack");
     if (primer_size_ > dictionary_size_) throw Corrupt("its primer is larger than its dictionary");
+    if (header[4] == kLzmaBlobProgramPrimedVersion) {
+        const std::uint32_t code_size = TakeLe32();
+        const std::uint32_t code_crc = TakeLe32();
+        if (code_size > kMostLzmaProgramCodeSize) throw Corrupt("it is primed with more code than a program has");
+        if (!program_code)
+            throw PackageError("Packed data starts from the program's own code, which cannot be read from its file");
+        if (program_code->size() != code_size || lzma_crc32(program_code->data(), code_size, 0) != code_crc)
+            throw Corrupt("it was packed for another program");
+        program_code_ = program_code;
+    }
 }
 
 LzmaBlobReader::~LzmaBlobReader() = default;
@@ -86,7 +96,12 @@ void LzmaBlobReader::StartBlock() {
     block_left_ = std::min(block_size_, length_ - delivered_);
     packed_left_ = TakeLe32();
     crc_ = 0;
-    block_ = std::make_unique<Decoder>(dictionary_size_, recent_, primer_size_);
+    if (delivered_ == 0 && program_code_) {
+        block_ = std::make_unique<Decoder>(dictionary_size_, program_code_->data(), program_code_->size());
+        return;
+    }
+    const std::size_t primer = std::min<std::size_t>(recent_.size(), primer_size_);
+    block_ = std::make_unique<Decoder>(dictionary_size_, recent_.data() + recent_.size() - primer, primer);
 }
 
 // Gives the open block's decoder its next packed bytes once it has used those

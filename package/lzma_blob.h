@@ -1,9 +1,11 @@
 // LzmaBlob: the payload of a package built with compression = "lzma",
 // carried as SETUPPACKLZMA. A 4-byte little-endian unpacked length N, then
 //
-//   "ZSLZ", a version byte (1), and three little-endian u32: the block size B
-//   (unpacked bytes in each block but the last), the LZMA2 dictionary size D
-//   and the primer size P (at most D)
+//   "ZSLZ", a version byte (1 or 2), and three little-endian u32: the block
+//   size B (unpacked bytes in each block but the last), the LZMA2 dictionary
+//   size D and the primer size P (at most D)
+//   in version 2, two u32: the size C of the program's code the first block
+//   is primed with, and its CRC32
 //   per block, in order: a u32 packed size, that many bytes of raw LZMA2
 //   ending with its end mark, and a u32 CRC32 of the block's unpacked bytes
 //
@@ -12,6 +14,11 @@
 // threads to the same bytes, and the primer takes back what independent
 // blocks lose at their seams: on program files 8 % with 24 MiB blocks, none
 // with a whole dictionary as the primer (as small as one solid stream).
+//
+// In version 2 the first block starts from the program that carries the
+// blob: the bytes of its sections before its resources, as its file holds
+// them. The built-in uninstaller shares most of its code with the stub, so
+// it packs to a third of its size.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +33,11 @@ namespace zsetup {
 
 inline constexpr char kLzmaBlobMark[] = "ZSLZ";
 inline constexpr std::uint8_t kLzmaBlobVersion = 1;
-// Mark, version and the three sizes.
+inline constexpr std::uint8_t kLzmaBlobProgramPrimedVersion = 2;
+// Mark, version and the three sizes; version 2 adds the program code's size
+// and CRC32.
 inline constexpr std::size_t kLzmaBlobHeaderSize = 4 + 1 + 3 * 4;
+inline constexpr std::size_t kLzmaBlobProgramFieldsSize = 2 * 4;
 
 // What the packer writes: NSIS's and Inno Setup's dictionary, each block
 // primed with a whole one, and blocks small enough for two threads to pack
@@ -40,6 +50,9 @@ inline constexpr std::uint32_t kLzmaPrimerSize = kLzmaDictionarySize;
 // than 32 MiB.
 inline constexpr std::uint32_t kMostLzmaDictionarySize = std::uint32_t{16} << 20;
 inline constexpr std::uint32_t kMostLzmaPrimerSize = std::uint32_t{8} << 20;
+// The program code a version 2 blob may ask for (a stub is well under 1 MiB);
+// the reader does not copy it.
+inline constexpr std::uint32_t kMostLzmaProgramCodeSize = std::uint32_t{4} << 20;
 // What the packer's threads may use together at worst: each an encoder (93 MiB
 // with this dictionary), its block (which primes the next) and its packed
 // bytes (as large as the block only when nothing packs): two threads.
@@ -47,13 +60,15 @@ inline constexpr std::uint64_t kMostLzmaPackerMemory = std::uint64_t{288} << 20;
 
 // As BlobInflater: throws StreamReadError when the blob is cut short or
 // fewer than N bytes come out, CorruptBlobError when a block is damaged, its
-// check differs, its sizes disagree or the header asks for more than the
-// reader allows. Bytes after the last block are ignored.
+// check differs, its sizes disagree, the header asks for more than the
+// reader allows or a version 2 blob was packed against other program code
+// than the reader is given. Bytes after the last block are ignored.
 class LzmaBlobReader final : public BlobReader {
 public:
     // Reads the blob from the source's first byte on (rewinding it), a piece
-    // at a time; the source must outlive the reader.
-    explicit LzmaBlobReader(ByteSource& blob);
+    // at a time; the source, and the program code a version 2 blob needs,
+    // must outlive the reader.
+    explicit LzmaBlobReader(ByteSource& blob, const std::vector<std::uint8_t>* program_code = nullptr);
     ~LzmaBlobReader() override;
     LzmaBlobReader(const LzmaBlobReader&) = delete;
     LzmaBlobReader& operator=(const LzmaBlobReader&) = delete;
@@ -78,6 +93,7 @@ private:
     std::uint32_t block_size_ = 0;
     std::uint32_t dictionary_size_ = 0;
     std::uint32_t primer_size_ = 0;
+    const std::vector<std::uint8_t>* program_code_ = nullptr;  // the first block's primer, in version 2
     std::uint32_t delivered_ = 0;
     std::unique_ptr<Decoder> block_;  // the open block's, or none between blocks
     std::uint32_t block_left_ = 0;    // unpacked bytes the open block still owes
@@ -100,6 +116,11 @@ public:
     // defaults only to test the seams cheaply.
     LzmaBlobPacker(std::uint64_t unpacked_length, PackedSink sink, unsigned threads = 1,
                    std::uint32_t block_size = kLzmaBlockSize, std::uint32_t primer_size = kLzmaPrimerSize);
+    // A version 2 blob, its first block primed with the program code (at
+    // most kMostLzmaProgramCodeSize bytes) that will carry it.
+    LzmaBlobPacker(std::uint64_t unpacked_length, PackedSink sink, unsigned threads,
+                   std::vector<std::uint8_t> program_code, std::uint32_t block_size = kLzmaBlockSize,
+                   std::uint32_t primer_size = kLzmaPrimerSize);
     ~LzmaBlobPacker() override;
     LzmaBlobPacker(const LzmaBlobPacker&) = delete;
     LzmaBlobPacker& operator=(const LzmaBlobPacker&) = delete;
@@ -127,6 +148,7 @@ private:
     PackedSink sink_;
     std::uint32_t block_size_;
     std::uint32_t primer_size_;
+    std::vector<std::uint8_t> program_code_;  // the first block's primer, if any
     unsigned threads_ = 1;
     std::unique_ptr<Workers> workers_;
     // The block being gathered, and the one before it: its primer's source,

@@ -106,8 +106,8 @@ void LzmaBlobPacker::Pack(Job& job) {
     try {
         const std::vector<std::uint8_t>& data = job.block->data;
         const std::vector<std::uint8_t>* before = job.primer_source ? &job.primer_source->data : nullptr;
-        lzma_options_lzma options =
-            before ? Options(before->data() + before->size() - primer_size_, primer_size_) : Options(nullptr, 0);
+        lzma_options_lzma options = before ? Options(before->data() + before->size() - primer_size_, primer_size_)
+                                           : Options(program_code_.data(), program_code_.size());  // the first block
         const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
         Encoder encoder;
         lzma_ret rc = lzma_raw_encoder(&encoder.stream, filters);
@@ -133,8 +133,19 @@ void LzmaBlobPacker::Pack(Job& job) {
 
 LzmaBlobPacker::LzmaBlobPacker(std::uint64_t unpacked_length, PackedSink sink, unsigned threads,
                                std::uint32_t block_size, std::uint32_t primer_size)
-    : length_(unpacked_length), sink_(std::move(sink)), block_size_(block_size), primer_size_(primer_size) {
+    : LzmaBlobPacker(unpacked_length, std::move(sink), threads, {}, block_size, primer_size) {}
+
+LzmaBlobPacker::LzmaBlobPacker(std::uint64_t unpacked_length, PackedSink sink, unsigned threads,
+                               std::vector<std::uint8_t> program_code, std::uint32_t block_size,
+                               std::uint32_t primer_size)
+    : length_(unpacked_length),
+      sink_(std::move(sink)),
+      block_size_(block_size),
+      primer_size_(primer_size),
+      program_code_(std::move(program_code)) {
     if (length_ > UINT32_MAX) throw PackageError("A packed blob holds at most 4 GiB");
+    if (program_code_.size() > kMostLzmaProgramCodeSize)
+        throw PackageError("The program's code is too large to prime the payload with");
     if (block_size_ == 0 || primer_size_ > kLzmaDictionarySize || primer_size_ > block_size_)
         throw PackageError("Impossible LZMA block sizes");
     // Never more threads than blocks, nor than the memory cap allows.
@@ -147,14 +158,21 @@ LzmaBlobPacker::LzmaBlobPacker(std::uint64_t unpacked_length, PackedSink sink, u
     while (threads_ > 1 && threads_ * per_thread > kMostLzmaPackerMemory) --threads_;
     workers_ = std::make_unique<Workers>(std::max(threads_, 2u));
 
-    std::uint8_t header[kBlobHeaderSize + kLzmaBlobHeaderSize];
+    // Without program code, the version 1 header, as before.
+    std::uint8_t header[kBlobHeaderSize + kLzmaBlobHeaderSize + kLzmaBlobProgramFieldsSize];
     WriteLe32(header, static_cast<std::uint32_t>(length_));
     std::copy(kLzmaBlobMark, kLzmaBlobMark + 4, header + 4);
-    header[8] = kLzmaBlobVersion;
+    header[8] = program_code_.empty() ? kLzmaBlobVersion : kLzmaBlobProgramPrimedVersion;
     WriteLe32(header + 9, block_size_);
     WriteLe32(header + 13, kLzmaDictionarySize);
     WriteLe32(header + 17, primer_size_);
-    sink_(header, sizeof header);
+    std::size_t header_size = kBlobHeaderSize + kLzmaBlobHeaderSize;
+    if (!program_code_.empty()) {
+        WriteLe32(header + header_size, static_cast<std::uint32_t>(program_code_.size()));
+        WriteLe32(header + header_size + 4, lzma_crc32(program_code_.data(), program_code_.size(), 0));
+        header_size += kLzmaBlobProgramFieldsSize;
+    }
+    sink_(header, header_size);
 }
 
 LzmaBlobPacker::~LzmaBlobPacker() = default;

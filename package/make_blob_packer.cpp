@@ -8,9 +8,10 @@
 namespace zsetup {
 
 std::unique_ptr<BlobWriter> MakeBlobPacker(PayloadCodec codec, std::uint64_t unpacked_length, PackedSink sink,
-                                           unsigned threads) {
+                                           unsigned threads, std::vector<std::uint8_t> program_code) {
     switch (codec) {
-    case PayloadCodec::kLzma: return std::make_unique<LzmaBlobPacker>(unpacked_length, std::move(sink), threads);
+    case PayloadCodec::kLzma:
+        return std::make_unique<LzmaBlobPacker>(unpacked_length, std::move(sink), threads, std::move(program_code));
     case PayloadCodec::kXz: throw PackageError("Payloads are packed as LZMA blocks, no longer as one xz stream");
     case PayloadCodec::kZlib: break;
     }

@@ -7,9 +7,10 @@
 
 namespace zsetup {
 
-std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source) {
+std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source,
+                                     const std::vector<std::uint8_t>* program_code) {
     switch (codec) {
-    case PayloadCodec::kLzma: return std::make_unique<LzmaBlobReader>(source);
+    case PayloadCodec::kLzma: return std::make_unique<LzmaBlobReader>(source, program_code);
     case PayloadCodec::kXz: return std::make_unique<XzBlobReader>(source);
     case PayloadCodec::kZlib: break;
     }

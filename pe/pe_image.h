@@ -99,6 +99,16 @@ std::vector<std::uint8_t> ReadHeaderBytes(const FileBytes& file);
 PeImage ParsePeHeaders(const std::vector<std::uint8_t>& headers, std::uint64_t file_size,
                        AfterSections after = AfterSections::kNothing);
 
+// The program's code as its file lays it out: from its first section's raw
+// data up to its resource section's, the bytes an LZMA payload starts from.
+// The stub finds the same span in its own headers. Nothing without a
+// resource section after the first section's data.
+struct FileSpan {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+std::optional<FileSpan> CodeBeforeResources(const PeImage& img);
+
 // The kind of Windows program the bytes start as: the MS-DOS and PE
 // signatures, then i386 with the PE32 magic or AMD64 with the PE32+ one;
 // nothing for any other file. What a reader tells a file of another kind by

@@ -74,6 +74,14 @@ public:
 
 }  // namespace
 
+std::vector<std::uint8_t> RcDataStreamWriter::CodeBeforeResources() const {
+    std::size_t first = rsrc_.raw_offset;
+    for (const PeSection& s : img_.sections)
+        if (s.raw_size != 0) first = std::min<std::size_t>(first, s.raw_offset);
+    return std::vector<std::uint8_t>(head_.begin() + static_cast<std::ptrdiff_t>(first),
+                                     head_.begin() + static_cast<std::ptrdiff_t>(rsrc_.raw_offset));
+}
+
 RcDataStreamWriter::RcDataStreamWriter(const Bytes& image, std::vector<RcDataItem> items, std::vector<TypedItem> typed,
                                        const std::string& streamed_name, ByteSink& out,
                                        const std::function<void(ResourceTree&)>& also, std::optional<RcDataItem> later)

@@ -62,6 +62,9 @@ public:
     void Append(const std::uint8_t* data, std::size_t size);
     // The later item's bytes, as many as its placeholder had.
     void Fill(const std::vector<std::uint8_t>& bytes);
+    // The bytes CodeBeforeResources will find in the image written, known
+    // before anything is streamed: what the streamed payload may start from.
+    std::vector<std::uint8_t> CodeBeforeResources() const;
     void Finish();
 
 private:

@@ -31,6 +31,10 @@ public:
     // The program's own manifest (RT_MANIFEST 1), which tells Windows at
     // what level to start it; empty when it has none.
     virtual std::string ProgramManifest() = 0;
+    // The program's code: its file's bytes from its first section's up to
+    // its resource section's, which an LZMA payload may start from. Nothing
+    // when the file cannot give them (its image's are relocated).
+    virtual std::optional<std::vector<std::uint8_t>> ProgramCode() = 0;
 };
 
 }  // namespace zsetup

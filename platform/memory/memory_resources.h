@@ -28,13 +28,15 @@ public:
     }
 
     std::string ProgramManifest() override { return manifest; }
+    std::optional<std::vector<std::uint8_t>> ProgramCode() override { return program_code; }
 
     void Add(const std::string& name, std::vector<std::uint8_t> bytes) { data_[Upper(name)] = std::move(bytes); }
     void PutInFile(const std::string& name, std::vector<std::uint8_t> bytes) {
         file_data_[Upper(name)] = std::move(bytes);
     }
 
-    std::string manifest;             // none by default: a machine install's program
+    std::string manifest;                                   // none by default: a machine install's program
+    std::optional<std::vector<std::uint8_t>> program_code;  // none by default: a file that cannot be read
     std::vector<std::string> opened;  // "image:NAME" or "file:NAME", as the sources were asked for
 
 private:

@@ -110,6 +110,33 @@ std::unique_ptr<ByteSource> Win32Resources::RcDataFromFile(const std::string& na
     return std::make_unique<FileRange>(std::move(file), *offset, at->size);
 }
 
+std::optional<std::vector<std::uint8_t>> Win32Resources::ProgramCode() {
+    const auto* base = reinterpret_cast<const std::uint8_t*>(GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& resources = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE];
+    std::uint64_t first = UINT64_MAX, end = 0;
+    const IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        if (section->SizeOfRawData != 0 && section->PointerToRawData < first) first = section->PointerToRawData;
+        const DWORD mapped = section->Misc.VirtualSize != 0 ? section->Misc.VirtualSize : section->SizeOfRawData;
+        if (resources.VirtualAddress >= section->VirtualAddress &&
+            resources.VirtualAddress < std::uint64_t{section->VirtualAddress} + mapped)
+            end = section->PointerToRawData;
+    }
+    if (end <= first) return std::nullopt;
+    UniqueHandle file = AdoptFileHandle(CreateFileW(ProgramPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) return std::nullopt;
+    FileRange range(std::move(file), first, end - first);
+    std::vector<std::uint8_t> code;
+    code.reserve(static_cast<std::size_t>(end - first));
+    const std::uint8_t* piece = nullptr;
+    while (const std::size_t got = range.Next(&piece, 65536)) code.insert(code.end(), piece, piece + got);
+    if (code.size() != end - first) return std::nullopt;
+    return code;
+}
+
 std::string Win32Resources::ProgramManifest() {
     const auto at = Locate(MAKEINTRESOURCEW(1), RT_MANIFEST);
     if (!at) return {};

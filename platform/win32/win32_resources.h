@@ -14,6 +14,7 @@ public:
     // large; read through the file it costs one buffer.
     std::unique_ptr<ByteSource> RcDataFromFile(const std::string& name) override;
     std::string ProgramManifest() override;
+    std::optional<std::vector<std::uint8_t>> ProgramCode() override;
 };
 
 }  // namespace zsetup

@@ -1,6 +1,7 @@
-// The LZMA payload's reader on arbitrary bytes: it gives exactly the
-// announced length and a sound end, or throws a PackageError; what it gives
-// packs (small primed blocks: several seams) and reads again to the same bytes.
+// The LZMA payload's reader on arbitrary bytes, given a program's code: it
+// gives exactly the announced length and a sound end, or throws a
+// PackageError; what it gives packs (small primed blocks: several seams; from
+// the code when the input started from it) and reads again to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,12 +11,13 @@
 #include "package/packed_blob.h"
 #include "package/lzma_blob.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/fuzz_program_code.h"
 
 namespace {
 
 std::vector<std::uint8_t> Read(const std::uint8_t* data, std::size_t size) {
     zsetup::MemorySource source(data, size);
-    zsetup::LzmaBlobReader reader(source);
+    zsetup::LzmaBlobReader reader(source, &zsetup::fuzz::ProgramCode());
     std::vector<std::uint8_t> out(reader.unpacked_length());
     for (std::size_t at = 0; at < out.size();) at += reader.Read(out.data() + at, out.size() - at);
     reader.Finish();
@@ -36,10 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Require(unpacked.size() == ReadLe32(data), "the announced length comes out");
+    const bool from_code = data[kBlobHeaderSize + 4] == kLzmaBlobProgramPrimedVersion;
     std::vector<std::uint8_t> packed;
     LzmaBlobPacker packer(
-        unpacked.size(), [&](const std::uint8_t* p, std::size_t n) { packed.insert(packed.end(), p, p + n); }, 1, 4096,
-        1024);
+        unpacked.size(), [&](const std::uint8_t* p, std::size_t n) { packed.insert(packed.end(), p, p + n); }, 1,
+        from_code ? fuzz::ProgramCode() : std::vector<std::uint8_t>{}, 4096, 1024);
     packer.Add(unpacked.data(), unpacked.size());
     packer.Finish();
     Require(Read(packed.data(), packed.size()) == unpacked, "what reads packs and reads again");

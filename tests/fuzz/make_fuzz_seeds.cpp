@@ -20,6 +20,7 @@
 #include "package/maker_profile.h"
 #include "package/lzma_blob.h"
 #include "package/packed_blob.h"
+#include "tests/fuzz/fuzz_program_code.h"
 #include "tests/pe/test_image.h"
 
 namespace {
@@ -125,10 +126,11 @@ int main(int argc, char** argv) {
         Write(out / "blob" / "text.blob",
               zsetup::PackBlob(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         // LZMA blobs in blocks as small as the fuzz target packs: many seams.
-        const auto lzma = [](const std::uint8_t* data, std::size_t size) {
+        const auto lzma = [](const std::uint8_t* data, std::size_t size, const Bytes& code = {}) {
             Bytes blob;
             zsetup::LzmaBlobPacker packer(
-                size, [&](const std::uint8_t* p, std::size_t n) { blob.insert(blob.end(), p, p + n); }, 1, 4096, 1024);
+                size, [&](const std::uint8_t* p, std::size_t n) { blob.insert(blob.end(), p, p + n); }, 1, code, 4096,
+                1024);
             packer.Add(data, size);
             packer.Finish();
             return blob;
@@ -137,6 +139,8 @@ int main(int argc, char** argv) {
         Write(out / "lzma_blob" / "text.lzmablob",
               lzma(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         Write(out / "lzma_blob" / "empty.lzmablob", lzma(nullptr, 0));
+        Write(out / "lzma_blob" / "demo-record-from-code.lzmablob",
+              lzma(image.data(), image.size(), zsetup::fuzz::ProgramCode()));
 
         const auto tree = zsetup::testing::SampleTree();
         Write(out / "pe" / "no-resources.exe", zsetup::testing::MakeImage(Layout::kNoResources, {}));

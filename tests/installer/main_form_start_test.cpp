@@ -34,11 +34,15 @@ Bytes PackedFast(const Bytes& payload) {
     return blob;
 }
 
-// The payload as a build with compression = "lzma" packs it.
-Bytes LzmaPacked(const Bytes& payload) {
+// The code of the program in these tests, which its LZMA payload starts from.
+const Bytes kProgramCode(std::vector<std::uint8_t>(5000, 0xC3));
+
+// The payload as a build with compression = "lzma" packs it: started from
+// the program's code, or (`code` empty) as the builders of the last release.
+Bytes LzmaPacked(const Bytes& payload, const Bytes& code = kProgramCode) {
     Bytes blob;
-    LzmaBlobPacker packer(payload.size(),
-                          [&](const std::uint8_t* b, std::size_t n) { blob.insert(blob.end(), b, b + n); });
+    LzmaBlobPacker packer(
+        payload.size(), [&](const std::uint8_t* b, std::size_t n) { blob.insert(blob.end(), b, b + n); }, 1, code);
     packer.Add(payload.data(), payload.size());
     packer.Finish();
     return blob;
@@ -226,20 +230,23 @@ TEST(Start, ReadsThePayloadFromTheFileOnlyWhenItHoldsTheImagesBytes) {
 
 // A package built with compression = "lzma" starts as any other: its payload
 // read from the file when the digest vouches for it, else from the image; so
-// does one whose payload an earlier builder packed as one xz stream.
+// does one whose payload an earlier builder packed without the program's
+// code, or as one xz stream.
 TEST(Start, ReadsAStrongPayloadFromTheFileOrTheImage) {
     const Package package;
     const struct {
+        const char* label;
         const char* resource;
         Bytes blob;
         std::vector<std::string> looked_for;  // before the payload's resource
     } kinds[] = {
-        {"SETUPPACKLZMA", LzmaPacked(package.payload), {"SETUPPACK"}},
-        {"SETUPPACKXZ", XzPacked(package.payload), {"SETUPPACK", "SETUPPACKLZMA"}},
+        {"started from the code", "SETUPPACKLZMA", LzmaPacked(package.payload), {"SETUPPACK"}},
+        {"without the code", "SETUPPACKLZMA", LzmaPacked(package.payload, {}), {"SETUPPACK"}},
+        {"one xz stream", "SETUPPACKXZ", XzPacked(package.payload), {"SETUPPACK", "SETUPPACKLZMA"}},
     };
     for (const auto& kind : kinds) {
         for (bool with_digest : {true, false}) {
-            SCOPED_TRACE(std::string(kind.resource) + (with_digest ? " with its digest" : " without a digest"));
+            SCOPED_TRACE(std::string(kind.label) + (with_digest ? " with its digest" : " without a digest"));
             Sha256 sha;
             sha.Add(kind.blob.data(), kind.blob.size());
             const Sha256Digest d = sha.Finish();
@@ -249,6 +256,7 @@ TEST(Start, ReadsAStrongPayloadFromTheFileOrTheImage) {
             kept.Add("SETUPINI", *p.resources.RcData("SETUPINI"));
             kept.Add(kind.resource, kind.blob);
             if (with_digest) kept.Add(kPayloadDigestResource, Bytes(d.begin(), d.end()));
+            kept.program_code = kProgramCode;
             p.resources = kept;
             TMainForm wizard(p.seam);
             wizard.FormCreate();
@@ -343,6 +351,7 @@ void CarryStrongPayload(MemoryPlatform& p, const char* resource, const std::func
     MemoryResources kept;
     kept.Add("SETUPINI", Resource(p, "SETUPINI"));
     kept.Add(resource, blob);
+    kept.program_code = kProgramCode;
     p.resources = kept;
 }
 
@@ -384,6 +393,14 @@ const BadPackage kBadPackages[] = {
          for (int i = 0; i < 4; ++i) blob[i] = 0xFF;
          p.resources.Add("SETUPPACK", blob);
      }, "SETUPPACK: Stream read error"},
+    {"lzma payload packed for another program", [](MemoryPlatform& p) {
+         CarryStrongPayload(p, "SETUPPACKLZMA", [](Bytes&) {});
+         p.resources.program_code->back() ^= 0x01;
+     }, "SETUPPACKLZMA: Packed data is corrupt (it was packed for another program)"},
+    {"lzma payload whose program's file cannot be read", [](MemoryPlatform& p) {
+         CarryStrongPayload(p, "SETUPPACKLZMA", [](Bytes&) {});
+         p.resources.program_code.reset();
+     }, "SETUPPACKLZMA: Packed data starts from the program's own code, which cannot be read from its file"},
     {"lzma payload cut short", [](MemoryPlatform& p) {
          CarryStrongPayload(p, "SETUPPACKLZMA", [](Bytes& b) { b.resize(b.size() - 8); });
      }, "SETUPPACKLZMA: Stream read error"},

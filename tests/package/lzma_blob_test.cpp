@@ -1,10 +1,12 @@
 // The LZMA payload blob: what the packer writes the reader gives back, in any
 // pieces and over any seams, the same bytes on any number of threads; each
-// block primed with the bytes before it; a damaged, cut or hostile blob is
-// refused with the reason.
+// block primed with the bytes before it, the first with the program's code
+// when given; a damaged, cut or hostile blob, or one packed for another
+// program, is refused with the reason.
 #include "package/lzma_blob.h"
 
 #include <gtest/gtest.h>
+#include <lzma.h>
 
 #include <random>
 #include <string>
@@ -34,20 +36,21 @@ Bytes Sample(std::size_t size, unsigned seed) {
 constexpr std::uint32_t kBlock = 64 << 10;
 constexpr std::uint32_t kPrimer = 16 << 10;
 
-Bytes Pack(const Bytes& data, unsigned threads = 1, std::size_t piece = 65536, std::uint32_t primer = kPrimer) {
+Bytes Pack(const Bytes& data, unsigned threads = 1, std::size_t piece = 65536, std::uint32_t primer = kPrimer,
+           const Bytes& code = {}) {
     Bytes out;
     LzmaBlobPacker packer(
-        data.size(), [&](const std::uint8_t* p, std::size_t n) { out.insert(out.end(), p, p + n); }, threads, kBlock,
-        primer);
+        data.size(), [&](const std::uint8_t* p, std::size_t n) { out.insert(out.end(), p, p + n); }, threads, code,
+        kBlock, primer);
     for (std::size_t at = 0; at < data.size(); at += piece)
         packer.Add(data.data() + at, std::min(piece, data.size() - at));
     packer.Finish();
     return out;
 }
 
-Bytes Unpack(const Bytes& blob, std::size_t piece = 65536) {
+Bytes Unpack(const Bytes& blob, std::size_t piece = 65536, const Bytes* code = nullptr) {
     MemorySource source(blob.data(), blob.size());
-    LzmaBlobReader reader(source);
+    LzmaBlobReader reader(source, code);
     Bytes out(reader.unpacked_length());
     for (std::size_t at = 0; at < out.size();) {
         const std::size_t got = reader.Read(out.data() + at, std::min(piece, out.size() - at));
@@ -93,6 +96,56 @@ TEST(LzmaBlob, EachBlockIsPrimedWithTheBytesBeforeIt) {
     EXPECT_GT(cold.size(), 3 * kPrimer) << "each block pays for its first copy";
     EXPECT_EQ(Unpack(primed), data);
     EXPECT_EQ(Unpack(cold), data);
+}
+
+// The first block starts from the program's code: an uninstaller that
+// repeats the stub's code costs little. The header says how much code and
+// its CRC32, and the reader needs those very bytes.
+TEST(LzmaBlob, TheFirstBlockStartsFromTheProgramsCode) {
+    std::mt19937 rng(9);
+    Bytes code(kPrimer);
+    for (auto& b : code) b = static_cast<std::uint8_t>(rng());
+    Bytes data = code;  // as the uninstaller repeats the stub's code
+    const Bytes more = Sample(3 * kBlock, 4);
+    data.insert(data.end(), more.begin(), more.end());
+
+    const Bytes primed = Pack(data, 1, 65536, kPrimer, code);
+    const Bytes plain = Pack(data);
+    EXPECT_EQ(primed[8], kLzmaBlobProgramPrimedVersion);
+    EXPECT_EQ(plain[8], kLzmaBlobVersion) << "without code, the header as before";
+    EXPECT_EQ(ReadLe32(primed.data() + kBlobHeaderSize + kLzmaBlobHeaderSize), code.size());
+    EXPECT_EQ(ReadLe32(primed.data() + kBlobHeaderSize + kLzmaBlobHeaderSize + 4),
+              lzma_crc32(code.data(), code.size(), 0));
+    EXPECT_LT(primed.size() + kPrimer - kPrimer / 8, plain.size()) << "the repeated code costs next to nothing";
+    for (std::size_t piece : {1u, 70001u}) EXPECT_EQ(Unpack(primed, piece, &code), data) << piece;
+    for (unsigned threads : {2u, 8u}) EXPECT_EQ(Pack(data, threads, 100000, kPrimer, code), primed) << threads;
+
+    Bytes other = code;
+    other[100] ^= 1;
+    const Bytes shorter(code.begin(), code.end() - 1);
+    const struct {
+        const char* label;
+        const Bytes* code;
+        const char* message;
+    } refusals[] = {
+        {"no code", nullptr, "Packed data starts from the program's own code, which cannot be read from its file"},
+        {"other code", &other, "Packed data is corrupt (it was packed for another program)"},
+        {"less code", &shorter, "Packed data is corrupt (it was packed for another program)"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.label);
+        try {
+            Unpack(primed, 65536, r.code);
+            ADD_FAILURE() << "accepted";
+        } catch (const PackageError& e) {
+            EXPECT_STREQ(e.what(), r.message);
+        }
+    }
+    Bytes greedy = primed;
+    WriteLe32(greedy.data() + kBlobHeaderSize + kLzmaBlobHeaderSize, kMostLzmaProgramCodeSize + 1);
+    EXPECT_THROW(Unpack(greedy, 65536, &code), CorruptBlobError) << "more code than any program has";
+    const auto sink = [](const std::uint8_t*, std::size_t) {};
+    EXPECT_THROW(LzmaBlobPacker(10, sink, 1, Bytes(kMostLzmaProgramCodeSize + 1)), PackageError);
 }
 
 // The blocks are fixed by size: 1, 2 or 8 threads asked for write the same
@@ -168,8 +221,8 @@ TEST(LzmaBlob, FailuresNameTheProblem) {
         {"announcing less than it holds", changed([&](Bytes& b) { add(b, 0, -1); }),
          "Packed data is corrupt (a block holds more bytes than it should)"},
         {"not an LZMA blob", changed([](Bytes& b) { b[4] = 'Y'; }), "Packed data is corrupt (not an LZMA blob)"},
-        {"of another version", changed([](Bytes& b) { b[8] = 2; }),
-         "Packed data is corrupt (an LZMA blob of version 2)"},
+        {"of another version", changed([](Bytes& b) { b[8] = 3; }),
+         "Packed data is corrupt (an LZMA blob of version 3)"},
         {"blocks of no size", changed([&](Bytes& b) { WriteLe32(b.data() + 9, 0); }),
          "Packed data is corrupt (its sizes are impossible)"},
         {"asking for a 64 MiB dictionary", changed([&](Bytes& b) { WriteLe32(b.data() + 13, 64u << 20); }),

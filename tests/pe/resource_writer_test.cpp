@@ -207,6 +207,28 @@ TEST_P(WriterLayoutTest, AnItemFilledLaterReadsBackWithItsFinalBytes) {
     EXPECT_EQ(FindRcData(sink.bytes, "SETUPPACK"), pack);
 }
 
+// The program's code as the writer gives it before anything is streamed (an
+// LZMA payload starts from it) is what the image written holds where the
+// stub will look for it: from the first section's raw data up to the
+// resource section's, whichever layout the resources were placed in.
+TEST_P(WriterLayoutTest, TheCodeBeforeTheResourcesIsKnownBeforeTheStream) {
+    const Bytes input = Input();
+    MemorySink sink;
+    RcDataStreamWriter writer(input, {{"SETUPINI", Filled(100, 1)}}, {}, "SETUPPACK", sink);
+    const Bytes code = writer.CodeBeforeResources();
+    const Bytes pack = Filled(5000, 2);
+    writer.Append(pack.data(), pack.size());
+    writer.Finish();
+    const std::optional<FileSpan> span = CodeBeforeResources(ParsePeImage(sink.bytes));
+    ASSERT_TRUE(span);
+    const auto at = sink.bytes.begin() + static_cast<std::ptrdiff_t>(span->offset);
+    EXPECT_EQ(Bytes(at, at + static_cast<std::ptrdiff_t>(span->size)), code);
+    const PeSection first = ParsePeImage(input).sections.front();
+    ASSERT_GE(code.size(), first.raw_size);
+    const auto first_data = input.begin() + first.raw_offset;
+    EXPECT_TRUE(std::equal(first_data, first_data + first.raw_size, code.begin())) << "it starts with the code";
+}
+
 TEST_P(WriterLayoutTest, WritingTheSameItemsAgainChangesNothing) {
     const std::vector<RcDataItem> items{{"SETUPINI", Filled(9, 1)}, {"SETUPPACK", Filled(900, 2)}};
     const Bytes once = WriteRcData(Input(), items);

@@ -7,6 +7,13 @@
 #include "platform/memory/memory_resources.h"
 #include "tests/support/backends.h"
 #ifdef _WIN32
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "pe/pe_image.h"
 #include "platform/win32/win32_resources.h"
 #endif
 
@@ -89,6 +96,25 @@ TEST_P(ResourcesContract, GivesTheSameBytesInPlaceAndFromTheFileInAnyPieces) {
 
 // The program's own manifest, byte for byte: what decides its install scope.
 TEST_P(ResourcesContract, GivesTheProgramsManifest) { EXPECT_EQ(GetParam().make()->ProgramManifest(), kManifest); }
+
+#ifdef _WIN32
+// The code an LZMA payload starts from, read by the program from its own
+// file where the builder finds it: from its first section's raw data up to
+// its resource section's.
+TEST(Win32Resources, GivesTheProgramsCodeAsItsFileHoldsIt) {
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_NE(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::optional<FileSpan> span = CodeBeforeResources(ParsePeImage(file, AfterSections::kAnything));
+    ASSERT_TRUE(span);
+    const auto at = file.begin() + static_cast<std::ptrdiff_t>(span->offset);
+    const std::optional<std::vector<std::uint8_t>> code = Win32Resources().ProgramCode();
+    ASSERT_TRUE(code);
+    EXPECT_GT(code->size(), 4096u);
+    EXPECT_TRUE(*code == std::vector<std::uint8_t>(at, at + static_cast<std::ptrdiff_t>(span->size)));
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Backends, ResourcesContract, ::testing::ValuesIn(Backends()), testing::BackendName<Resources>);
 
