@@ -37,7 +37,7 @@ inline constexpr std::uint8_t kLzmaBlobProgramPrimedVersion = 2;
 // Mark, version and the three sizes; version 2 adds the program code's size
 // and CRC32.
 inline constexpr std::size_t kLzmaBlobHeaderSize = 4 + 1 + 3 * 4;
-inline constexpr std::size_t kLzmaBlobProgramFieldsSize = 2 * 4;
+inline constexpr std::size_t kLzmaBlobProgramFieldsSize = 2 * std::size_t{4};
 
 // What the packer writes: NSIS's and Inno Setup's dictionary, each block
 // primed with a whole one, and blocks small enough for two threads to pack
