@@ -195,14 +195,19 @@ std::optional<PeMachine> ProgramMachine(const std::vector<std::uint8_t>& file) {
     return machine;
 }
 
+std::uint64_t FirstSectionData(const PeImage& img, std::uint64_t otherwise) {
+    std::uint64_t first = otherwise;
+    for (const PeSection& s : img.sections)
+        if (s.raw_size != 0) first = std::min<std::uint64_t>(first, s.raw_offset);
+    return first;
+}
+
 std::optional<FileSpan> CodeBeforeResources(const PeImage& img) {
     if (img.directories.size() <= kResourceDirectoryIndex) return std::nullopt;
     const std::size_t rsrc = img.SectionOfRva(img.directories[kResourceDirectoryIndex].rva);
     if (rsrc == img.sections.size()) return std::nullopt;
-    std::uint64_t first = UINT64_MAX;
-    for (const PeSection& s : img.sections)
-        if (s.raw_size != 0) first = std::min<std::uint64_t>(first, s.raw_offset);
     const std::uint64_t end = img.sections[rsrc].raw_offset;
+    const std::uint64_t first = FirstSectionData(img, end);
     if (end <= first) return std::nullopt;
     return FileSpan{first, end - first};
 }

@@ -99,6 +99,10 @@ std::vector<std::uint8_t> ReadHeaderBytes(const FileBytes& file);
 PeImage ParsePeHeaders(const std::vector<std::uint8_t>& headers, std::uint64_t file_size,
                        AfterSections after = AfterSections::kNothing);
 
+// Where the first section's raw data starts in the file; `otherwise` when
+// no section has any.
+std::uint64_t FirstSectionData(const PeImage& img, std::uint64_t otherwise);
+
 // The program's code as its file lays it out: from its first section's raw
 // data up to its resource section's, the bytes an LZMA payload starts from.
 // The stub finds the same span in its own headers. Nothing without a

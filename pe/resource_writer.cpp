@@ -75,9 +75,9 @@ public:
 }  // namespace
 
 std::vector<std::uint8_t> RcDataStreamWriter::CodeBeforeResources() const {
-    std::size_t first = rsrc_.raw_offset;
-    for (const PeSection& s : img_.sections)
-        if (s.raw_size != 0) first = std::min<std::size_t>(first, s.raw_offset);
+    // The sections before the new resource section keep their raw data where
+    // the stub had it.
+    const auto first = static_cast<std::size_t>(FirstSectionData(img_, rsrc_.raw_offset));
     return std::vector<std::uint8_t>(head_.begin() + static_cast<std::ptrdiff_t>(first),
                                      head_.begin() + static_cast<std::ptrdiff_t>(rsrc_.raw_offset));
 }
