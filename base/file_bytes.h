@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 #include "base/byte_source.h"
+#include "base/failure.h"
 
 namespace zsetup {
 
@@ -18,7 +18,7 @@ class FileBytes {
 public:
     virtual ~FileBytes() = default;
     virtual std::uint64_t size() const = 0;
-    // Exactly `count` bytes from `offset`. Throws std::runtime_error, naming
+    // Exactly `count` bytes from `offset`. Throws Failure, naming
     // the file, when they cannot be read or lie past its end.
     virtual void Read(std::uint64_t offset, std::uint8_t* out, std::size_t count) const = 0;
 
@@ -38,7 +38,7 @@ public:
 
     std::uint64_t size() const override { return size_; }
     void Read(std::uint64_t offset, std::uint8_t* out, std::size_t count) const override {
-        if (offset > size_ || count > size_ - offset) throw std::runtime_error("a read past the end of the bytes");
+        if (offset > size_ || count > size_ - offset) throw Failure("a read past the end of the bytes");
         std::copy(data_ + offset, data_ + offset + count, out);
     }
 

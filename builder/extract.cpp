@@ -1,9 +1,9 @@
 #include "builder/extract.h"
 
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
+#include "base/failure.h"
 #include "package/config_validation.h"
 #include "package/errors.h"
 #include "package/extra_files.h"
@@ -48,15 +48,15 @@ std::vector<std::string> ExtractFiles(const PackageContents& c, const fs::path& 
         // A link in the folder (put there before, not by us) could lead anywhere:
         // checked before a folder is made through it.
         if (!Inside(target.parent_path(), root) || fs::is_symlink(fs::symlink_status(target)))
-            throw std::runtime_error("Refusing to write \"" + target.u8string() + "\": a link leads it out of \"" +
-                                     root.u8string() + "\"");
+            throw Failure("Refusing to write \"" + target.u8string() + "\": a link leads it out of \"" +
+                          root.u8string() + "\"");
         fs::create_directories(target.parent_path());
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         c.payload->Open(row);
         for (std::size_t got; (got = c.payload->Read(piece.data(), piece.size())) != 0;)
             out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(got));
         out.close();
-        if (!out) throw std::runtime_error("Cannot write \"" + target.u8string() + "\"");
+        if (!out) throw Failure("Cannot write \"" + target.u8string() + "\"");
     }
     return skipped;
 }

@@ -14,8 +14,8 @@ namespace zsetup {
 // (a name holding "*."), described for the user. Refuses (PackageError) a
 // package whose record fails validation, and writes nothing outside the
 // folder: a name that would lead out of it, also through a link already in
-// the folder, is refused (std::runtime_error) before it is written. Throws
-// std::runtime_error when a file cannot be written.
+// the folder, is refused (Failure) before it is written. Throws
+// Failure when a file cannot be written.
 std::vector<std::string> ExtractFiles(const PackageContents& contents, const std::filesystem::path& folder);
 
 }  // namespace zsetup

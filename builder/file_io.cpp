@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -17,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "base/failure.h"
 #include "builder/input_error.h"
 
 namespace zsetup {
@@ -24,8 +24,8 @@ namespace {
 
 constexpr std::size_t kCopyPiece = 1 << 20;
 
-std::runtime_error FileError(const char* what, const std::filesystem::path& file, const std::string& reason) {
-    return std::runtime_error(std::string(what) + " \"" + file.u8string() + "\": " + reason);
+Failure FileError(const char* what, const std::filesystem::path& file, const std::string& reason) {
+    return Failure(std::string(what) + " \"" + file.u8string() + "\": " + reason);
 }
 
 // The C library's file calls, by the names each system gives them.
@@ -113,7 +113,7 @@ InputFile::InputFile(const std::filesystem::path& file) : file_(file) {
     try {
         RequireRegular(file, opened);  // replaced between the look and the open
         if (!SameObject(named, opened)) throw FileError("Cannot read", file, "it was replaced while it was opened");
-    } catch (const std::runtime_error&) {
+    } catch (const Failure&) {
         CloseFile(fd_);
         throw;
     }

@@ -23,7 +23,7 @@ namespace zsetup {
 class InputFile {
 public:
     // Throws InputError naming the path and what it is when it is no regular
-    // file, std::runtime_error naming it and the reason when it cannot be opened.
+    // file, Failure naming it and the reason when it cannot be opened.
     explicit InputFile(const std::filesystem::path& file);
     ~InputFile();
     InputFile(const InputFile&) = delete;
@@ -31,9 +31,9 @@ public:
 
     // Its size when it was opened.
     std::uint64_t size() const { return size_; }
-    // The next bytes, up to capacity; 0 at the end. Throws std::runtime_error.
+    // The next bytes, up to capacity; 0 at the end. Throws Failure.
     std::size_t Read(std::uint8_t* out, std::size_t capacity);
-    // Exactly count bytes from offset, or std::runtime_error.
+    // Exactly count bytes from offset, or Failure.
     void ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count);
 
 private:
@@ -44,7 +44,7 @@ private:
 
 // The whole of an input file (InputFile). A file over `most` bytes is refused
 // with InputError before it is read; one that changes while it is read
-// throws std::runtime_error.
+// throws Failure.
 std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& file, std::uint64_t most = UINT64_MAX);
 
 // An input file (InputFile) read a piece at a time where asked, never whole:

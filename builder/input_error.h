@@ -3,13 +3,13 @@
 // is the message for the user.
 #pragma once
 
-#include <stdexcept>
+#include "base/failure.h"
 
 namespace zsetup {
 
-class InputError : public std::runtime_error {
+class InputError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 }  // namespace zsetup

@@ -1,8 +1,8 @@
 #include "builder/maker_artwork.h"
 
-#include <stdexcept>
 #include <string>
 
+#include "base/failure.h"
 #include "builder/file_io.h"
 #include "package/setup_map.h"
 
@@ -25,7 +25,7 @@ std::string Where(const Manifest& m, const MakerArt& art) {
 std::vector<std::uint8_t> ReadArt(const Manifest& m, const MakerArt& art) {
     try {
         return ReadWholeFile(art.path);
-    } catch (const std::runtime_error& e) {
+    } catch (const Failure& e) {
         throw ManifestError(Where(m, art) + e.what());
     }
 }

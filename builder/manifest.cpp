@@ -11,6 +11,7 @@
 
 #include <toml++/toml.h>
 
+#include "base/failure.h"
 #include "builder/file_io.h"
 #include "builder/file_table.h"
 #include "builder/folder_scan.h"
@@ -269,7 +270,7 @@ void ReadLicence(Manifest& m, Problems& problems) {
     std::vector<std::uint8_t> bytes;
     try {
         bytes = ReadWholeFile(m.licence.path);
-    } catch (const std::runtime_error& e) {
+    } catch (const Failure& e) {
         problems.Add(line, std::string("licence: ") + e.what());
         return;
     }
@@ -608,7 +609,7 @@ std::string ManifestText(const std::filesystem::path& file, const std::string& s
     try {
         const std::vector<std::uint8_t> bytes = ReadWholeFile(file, kMostManifestBytes);
         text.assign(bytes.begin(), bytes.end());
-    } catch (const std::runtime_error& e) {
+    } catch (const Failure& e) {
         problems.Add(0, e.what());
         problems.ThrowIfAny();
     }

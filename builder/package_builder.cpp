@@ -1,10 +1,10 @@
 #include "builder/package_builder.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "base/failure.h"
 #include "builder/file_count.h"
 #include "builder/file_io.h"
 #include "builder/maker_artwork.h"
@@ -46,7 +46,7 @@ std::vector<std::uint64_t> SourceSizes(const Manifest& m) {
             why = std::filesystem::is_directory(source.path, ec)
                       ? "cannot read \"" + source.path.u8string() + "\": it is a folder; a [[folder]] row installs one"
                       : e.what();
-        } catch (const std::runtime_error& e) {
+        } catch (const Failure& e) {
             std::error_code ec;
             why = std::filesystem::exists(source.path, ec)
                       ? e.what()
@@ -76,7 +76,7 @@ void ReadSources(const Manifest& m, const std::vector<std::uint64_t>& sizes, std
         }
         std::uint8_t more = 0;
         if (left > 0 || in.Read(&more, 1) != 0)
-            throw std::runtime_error("\"" + m.sources[i].path.u8string() + "\" changed while it was being packed");
+            throw Failure("\"" + m.sources[i].path.u8string() + "\" changed while it was being packed");
     }
 }
 
@@ -113,7 +113,7 @@ void CheckUninstallerKind(const Manifest& m) {
     std::vector<std::uint8_t> program;
     try {
         program = ReadWholeFile(source.path);
-    } catch (const std::runtime_error& e) {
+    } catch (const Failure& e) {
         throw ManifestError(Where(m, source) + e.what());
     }
     const std::optional<PeMachine> kind = ProgramMachine(program);
@@ -163,7 +163,7 @@ void BuildSetup(Manifest& m, const std::vector<std::uint8_t>& stub, const Progre
 
     // The stub refuses a record that fails these checks; never write one.
     const auto problems = ValidateConfig(record, m.extra_files, total);
-    if (!problems.empty()) throw std::runtime_error("The record built is not valid:\n" + DescribeProblems(problems));
+    if (!problems.empty()) throw Failure("The record built is not valid:\n" + DescribeProblems(problems));
 
     const std::vector<std::uint8_t> config = record.ToBytes();
     std::vector<RcDataItem> items;
@@ -176,7 +176,7 @@ void BuildSetup(Manifest& m, const std::vector<std::uint8_t>& stub, const Progre
     }
     if (m.maker.profile) {
         const std::string problem = MakerProfileProblem(*m.maker.profile, record);
-        if (!problem.empty()) throw std::runtime_error("The maker profile built is not valid:\n" + problem);
+        if (!problem.empty()) throw Failure("The maker profile built is not valid:\n" + problem);
         items.push_back({kMakerResource, WriteMakerProfile(*m.maker.profile)});
     }
     for (RcDataItem& picture : pictures) items.push_back(std::move(picture));
@@ -214,7 +214,7 @@ void BuildSetup(Manifest& m, const std::vector<std::uint8_t>& stub, const Progre
         packed_sum += PackByteSum(data, size);
         if (progress) progress({file, m.sources.size(), packer->added(), total});
     });
-    if (packed_sum != sum) throw std::runtime_error("A source changed while it was being packed");
+    if (packed_sum != sum) throw Failure("A source changed while it was being packed");
     packer->Finish();
     const Sha256Digest packed_digest = digest.Finish();
     writer.Fill(std::vector<std::uint8_t>(packed_digest.begin(), packed_digest.end()));

@@ -36,7 +36,7 @@ void CheckUninstallerKind(const Manifest& manifest);
 // or unreadable source, a built-in uninstaller that is no program of the
 // build's kind, a payload over 2 GiB),
 // InputError for a stub that is no GUI program of the build's kind, PeError
-// for one it cannot fill, std::runtime_error for other failures.
+// for one it cannot fill, Failure for other failures.
 // The manifest's record receives the offsets, sizes and checksum.
 std::vector<std::uint8_t> BuildSetup(Manifest& manifest, const std::vector<std::uint8_t>& stub,
                                      const ProgressFn& progress);

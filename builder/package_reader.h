@@ -55,7 +55,7 @@ struct PackageContents {
 // Throws NotAnInstallerError for a file of another kind, PeError for a
 // program it cannot read, PackageError when only one of SETUPINI and
 // SETUPPACK is there, one does not unpack (SETUPFILES too, when there), or a
-// resource read whole is larger than any zsetup writes; std::runtime_error
+// resource read whole is larger than any zsetup writes; Failure
 // when the file cannot be read.
 PackageContents ReadPackage(std::unique_ptr<FileBytes> file);
 

@@ -29,7 +29,7 @@ inline void KeepCommandOutput(std::string& output, const char* bytes, std::size_
 }
 
 // Runs it to its end with no input (standard input is the null device), the
-// builder's own environment and current folder. Throws std::runtime_error
+// builder's own environment and current folder. Throws Failure
 // when the shell cannot be started.
 CommandOutcome RunShellCommand(const std::string& command_line);
 

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
+#include "base/failure.h"
 #include "builder/shell_command.h"
 
 extern char** environ;
@@ -44,8 +44,8 @@ private:
     posix_spawn_file_actions_t actions_{};
 };
 
-std::runtime_error CannotRun(const char* what, int error) {
-    return std::runtime_error(std::string("Cannot run /bin/sh: ") + what + ": " + std::strerror(error));
+Failure CannotRun(const char* what, int error) {
+    return Failure(std::string("Cannot run /bin/sh: ") + what + ": " + std::strerror(error));
 }
 
 }  // namespace

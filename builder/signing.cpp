@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/failure.h"
 #include "builder/file_io.h"
 #include "builder/package_reader.h"
 #include "builder/shell_command.h"
@@ -74,7 +75,7 @@ std::string SignedProgramProblem(const std::filesystem::path& file, PeMachine ma
             return "has " + std::to_string(tail.extra_bytes) + " bytes after its signature, which it does not cover";
     } catch (const PeError& e) {
         return std::string("is no program zsetup can read: ") + e.what();
-    } catch (const std::runtime_error& e) {
+    } catch (const Failure& e) {
         return std::string("cannot be read: ") + e.what();
     }
     return "";

@@ -2,16 +2,17 @@
 
 #include <cstdio>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <system_error>
+
+#include "base/failure.h"
 
 namespace zsetup {
 
 TemporaryFolder::TemporaryFolder() {
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::temp_directory_path(ec);
-    if (ec) throw std::runtime_error("Cannot find the temporary folder: " + ec.message());
+    if (ec) throw Failure("Cannot find the temporary folder: " + ec.message());
     // A name no one can have made before us: a folder that is already there
     // is someone else's, and another name is drawn.
     std::random_device random;
@@ -20,7 +21,7 @@ TemporaryFolder::TemporaryFolder() {
         std::snprintf(name, sizeof name, "zsetup-%08x%08x", random(), random());
         const std::filesystem::path candidate = parent / name;
         if (!std::filesystem::create_directory(candidate, ec)) {
-            if (ec) throw std::runtime_error("Cannot make a folder in \"" + parent.u8string() + "\": " + ec.message());
+            if (ec) throw Failure("Cannot make a folder in \"" + parent.u8string() + "\": " + ec.message());
             continue;
         }
         // Only the builder's user may look at or change what it signs.
@@ -29,9 +30,9 @@ TemporaryFolder::TemporaryFolder() {
         if (!ec) return;
         const std::string why = ec.message();
         std::filesystem::remove(path_, ec);
-        throw std::runtime_error("Cannot keep \"" + path_.u8string() + "\" to the builder's user: " + why);
+        throw Failure("Cannot keep \"" + path_.u8string() + "\" to the builder's user: " + why);
     }
-    throw std::runtime_error("Cannot make a folder of its own in \"" + parent.u8string() + "\"");
+    throw Failure("Cannot make a folder of its own in \"" + parent.u8string() + "\"");
 }
 
 TemporaryFolder::~TemporaryFolder() {

@@ -10,7 +10,7 @@ namespace zsetup {
 
 class TemporaryFolder {
 public:
-    // Throws std::runtime_error when no folder can be made.
+    // Throws Failure when no folder can be made.
     TemporaryFolder();
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;

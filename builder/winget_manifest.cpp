@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/failure.h"
 #include "builder/file_io.h"
 #include "builder/input_error.h"
 #include "builder/manifest_text.h"
@@ -185,7 +186,7 @@ std::vector<WingetFile> WingetFiles(const WingetPackage& p, const Sha256Digest& 
 void WriteWingetManifest(const std::filesystem::path& folder, const WingetPackage& package, const Sha256Digest& setup) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) throw std::runtime_error("Cannot make \"" + folder.u8string() + "\": " + ec.message());
+    if (ec) throw Failure("Cannot make \"" + folder.u8string() + "\": " + ec.message());
     for (const WingetFile& file : WingetFiles(package, setup))
         WriteFileReplacing(folder / std::filesystem::u8path(file.name),
                            std::vector<std::uint8_t>(file.text.begin(), file.text.end()));

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -29,6 +30,7 @@
 #define ZSETUP_FILENO fileno
 #endif
 
+#include "base/failure.h"
 #include "builder/extract.h"
 #include "builder/file_io.h"
 #include "builder/inspect_report.h"
@@ -258,7 +260,7 @@ int Build(const BuildOptions& o) {
     } catch (const InputError& e) {
         std::cerr << "zsetup: the stub: " << e.what() << "\n";
         return kBadInput;
-    } catch (const std::runtime_error& e) {
+    } catch (const Failure& e) {
         std::cerr << "zsetup: the stub: " << e.what() << " (" << StubAdvice(manifest.arch) << ")\n";
         return kFailure;
     }
@@ -280,7 +282,7 @@ int Build(const BuildOptions& o) {
         const std::filesystem::path copy = folder.path() / "uninstall-as-invoker.exe";
         try {
             WriteProgramForScope(uninstaller.path, copy, manifest.scope);
-        } catch (const std::runtime_error& e) {
+        } catch (const Failure& e) {
             std::cerr << "zsetup: the built-in uninstaller \"" << uninstaller.path.u8string() << "\": " << e.what()
                       << "\n";
             return kBadInput;
@@ -432,7 +434,9 @@ int Run(int argc, char** argv) {
         return fail("damaged", std::string("zsetup: ") + e.what(), kFailure);
     } catch (const PackageError& e) {
         return fail("damaged", std::string("zsetup: ") + e.what(), kFailure);
-    } catch (const std::runtime_error& e) {
+    } catch (const Failure& e) {
+        return fail("failure", std::string("zsetup: ") + e.what(), kFailure);
+    } catch (const std::runtime_error& e) {  // the library's own: a folder or a thread it could not make
         return fail("failure", std::string("zsetup: ") + e.what(), kFailure);
     }
 }

@@ -13,8 +13,8 @@ if(ZSETUP_WIN32)
   # What the stub and the uninstaller share: unreferenced sections dropped,
   # the C++ runtime of GCC's win32 thread model (neither starts a thread of
   # its own, and that model needs no winpthread; the tree's posix model is for
-  # the tests, GoogleTest and std::thread), and a terminate handler that does
-  # not link the C++ demangler.
+  # the tests, GoogleTest and std::thread), a terminate handler that does not
+  # link the C++ demangler, and the library's throws without the old-ABI string.
   find_program(ZSETUP_MINGW_WIN32_GCC ${ZSETUP_MINGW_TRIPLE}-gcc-win32 REQUIRED)
   execute_process(COMMAND ${ZSETUP_MINGW_WIN32_GCC} -print-libgcc-file-name
                   OUTPUT_VARIABLE zsetup_win32_model_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -22,7 +22,8 @@ if(ZSETUP_WIN32)
   get_filename_component(ZSETUP_WIN32_MODEL_LIBS "${zsetup_win32_model_libgcc}" DIRECTORY)
 
   function(zsetup_small_program target)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/base/win32/quiet_terminate.cpp)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/base/win32/quiet_terminate.cpp
+                                     ${PROJECT_SOURCE_DIR}/base/win32/library_throws.cpp)
     # Searched first, that model's folder gives the link its libstdc++ and libgcc.
     target_link_options(${target} PRIVATE -Wl,--gc-sections -L${ZSETUP_WIN32_MODEL_LIBS})
   endfunction()

@@ -7,9 +7,9 @@
 #pragma once
 
 #include <map>
-#include <stdexcept>
 #include <string>
 
+#include "base/failure.h"
 #include "platform/dialogs.h"
 #include "commandline/run_log.h"
 
@@ -27,9 +27,9 @@ private:
     RunLog& log_;
 };
 
-class UnansweredQuestion : public std::logic_error {
+class UnansweredQuestion : public ProgramFault {
 public:
-    using std::logic_error::logic_error;
+    using ProgramFault::ProgramFault;
 };
 
 class SilentDialogs : public Dialogs {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <stdexcept>
 
 #include "installer/main_form_description.h"
 #include "installer/setup_program.h"

@@ -1,14 +1,15 @@
 // Failures of the package layer; what() is the text the user sees.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "base/failure.h"
 
 namespace zsetup {
 
-class PackageError : public std::runtime_error {
+class PackageError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 // Fewer bytes than announced: the blob's length or its zlib stream is short.

@@ -1,13 +1,13 @@
 // Failures of the PE resource writer; what() is the text the user sees.
 #pragma once
 
-#include <stdexcept>
+#include "base/failure.h"
 
 namespace zsetup {
 
-class PeError : public std::runtime_error {
+class PeError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 }  // namespace zsetup

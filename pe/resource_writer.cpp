@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/failure.h"
 #include "pe/le_bytes.h"
 #include "pe/pe_checksum.h"
 #include "pe/pe_error.h"
@@ -126,14 +127,14 @@ RcDataStreamWriter::RcDataStreamWriter(const Bytes& image, std::vector<RcDataIte
 
 void RcDataStreamWriter::Append(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return;
-    if (size_fields_.empty()) throw std::logic_error("no streamed entry to append to");
+    if (size_fields_.empty()) throw ProgramFault("no streamed entry to append to");
     streamed_sum_.Add(head_.size() + streamed_, data, size);
     out_.Append(data, size);
     streamed_ += size;
 }
 
 void RcDataStreamWriter::Fill(const Bytes& bytes) {
-    if (bytes.size() != later_size_) throw std::logic_error("the later item changed its length");
+    if (bytes.size() != later_size_) throw ProgramFault("the later item changed its length");
     for (std::size_t at : later_data_)
         std::copy(bytes.begin(), bytes.end(), head_.begin() + static_cast<std::ptrdiff_t>(at));
 }

@@ -5,17 +5,17 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "base/failure.h"
 #include "platform/registry.h"
 
 namespace zsetup {
 
 // A failed registry read or write; what() is the text the user sees.
-class RegistryError : public std::runtime_error {
+class RegistryError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 class RegistryAccessor {

@@ -2,15 +2,16 @@
 // shell-link (.lnk) files and the folders programs are installed to. Texts are GBK; the implementation converts.
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "base/failure.h"
 
 namespace zsetup {
 
 // The shell link object could not be created or lacks an interface.
-class ShellLinkError : public std::runtime_error {
+class ShellLinkError : public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    using Failure::Failure;
 };
 
 struct ShellLink {

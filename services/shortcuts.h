@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
+#include "base/failure.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -13,9 +13,9 @@
 namespace zsetup {
 
 // A folder that could not be entered; carries the system's error code.
-class InOutError : public std::runtime_error {
+class InOutError : public Failure {
 public:
-    InOutError(const std::string& what, std::uint32_t code) : std::runtime_error(what), code_(code) {}
+    InOutError(const std::string& what, std::uint32_t code) : Failure(what), code_(code) {}
     std::uint32_t code() const { return code_; }
 
 private:

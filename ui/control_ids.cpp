@@ -1,6 +1,6 @@
 #include "ui/control_ids.h"
 
-#include <stdexcept>
+#include "base/failure.h"
 
 namespace zsetup::ui {
 
@@ -21,7 +21,7 @@ int ControlId(Widget& form, const std::string& name) {
     const std::vector<Widget*> all = PreOrder(form);
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i]->name() == name) return static_cast<int>(i);
-    throw std::logic_error("no widget named " + name + " under " + form.name());
+    throw ProgramFault("no widget named " + name + " under " + form.name());
 }
 
 }  // namespace zsetup::ui

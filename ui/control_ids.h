@@ -12,7 +12,7 @@
 namespace zsetup::ui {
 
 std::vector<Widget*> PreOrder(Widget& root);
-// Throws std::logic_error when no widget has that name.
+// Throws ProgramFault when no widget has that name.
 int ControlId(Widget& form, const std::string& name);
 
 }  // namespace zsetup::ui

@@ -1,7 +1,8 @@
 #include "ui/form_description.h"
 
-#include <stdexcept>
 #include <string>
+
+#include "base/failure.h"
 
 namespace zsetup::ui {
 
@@ -12,8 +13,8 @@ std::unique_ptr<Form> BuildForm(const FormDescription& description) {
     form->SetColour(description.colour);
     for (const ControlRow& c : description.controls) {
         Widget* parent = c.parent ? form->FindOrNull(c.parent) : form.get();
-        if (!parent) throw std::logic_error(std::string("control ") + c.name + " comes before its parent " + c.parent);
-        if (form->FindOrNull(c.name)) throw std::logic_error(std::string("two controls named ") + c.name);
+        if (!parent) throw ProgramFault(std::string("control ") + c.name + " comes before its parent " + c.parent);
+        if (form->FindOrNull(c.name)) throw ProgramFault(std::string("two controls named ") + c.name);
         Widget& w = parent->Add(std::make_unique<Widget>(c.kind, c.name, parent));
         w.SetBounds(c.bounds);
         w.SetCaption(c.caption ? c.caption : "");

@@ -38,7 +38,7 @@ struct FormDescription {
     std::vector<ControlRow> controls;
 };
 
-// Throws std::logic_error for a row whose parent comes later or is missing.
+// Throws ProgramFault for a row whose parent comes later or is missing.
 std::unique_ptr<Form> BuildForm(const FormDescription& description);
 
 }  // namespace zsetup::ui

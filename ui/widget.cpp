@@ -1,7 +1,6 @@
 #include "ui/widget.h"
 
-#include <stdexcept>
-
+#include "base/failure.h"
 #include "ui/form.h"
 
 namespace zsetup::ui {
@@ -22,7 +21,7 @@ Widget* Widget::FindOrNull(const std::string& name) {
 
 Widget& Widget::Find(const std::string& name) {
     if (Widget* found = FindOrNull(name)) return *found;
-    throw std::logic_error("no widget named " + name + " under " + name_);
+    throw ProgramFault("no widget named " + name + " under " + name_);
 }
 
 View* Widget::view() const {
@@ -74,7 +73,7 @@ int Widget::page_count() const { return static_cast<int>(children_.size()); }
 
 Widget& Widget::Page(int index) {
     if (kind_ != Kind::PageControl || index < 0 || index >= page_count())
-        throw std::logic_error("no page " + std::to_string(index) + " in " + name_);
+        throw ProgramFault("no page " + std::to_string(index) + " in " + name_);
     return *children_[static_cast<std::size_t>(index)];
 }
 

@@ -4,13 +4,14 @@
 
 #include <windows.h>
 
-#include <stdexcept>
 #include <string>
+
+#include "base/failure.h"
 
 namespace zsetup {
 
-inline std::runtime_error Win32Error(const std::string& what, DWORD code = GetLastError()) {
-    return std::runtime_error(what + ", error " + std::to_string(code));
+inline Failure Win32Error(const std::string& what, DWORD code = GetLastError()) {
+    return Failure(what + ", error " + std::to_string(code));
 }
 
 }  // namespace zsetup

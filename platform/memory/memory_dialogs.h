@@ -5,16 +5,16 @@
 
 #include <deque>
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
+#include "base/failure.h"
 #include "platform/dialogs.h"
 
 namespace zsetup {
 
-class UnexpectedMessageBox : public std::logic_error {
+class UnexpectedMessageBox : public ProgramFault {
 public:
-    using std::logic_error::logic_error;
+    using ProgramFault::ProgramFault;
 };
 
 struct ShownMessage {

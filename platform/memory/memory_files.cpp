@@ -1,9 +1,9 @@
 #include "platform/memory/memory_files.h"
 
-#include "text/gbk.h"
-
 #include <algorithm>
-#include <stdexcept>
+
+#include "base/failure.h"
+#include "text/gbk.h"
 
 namespace zsetup {
 
@@ -189,14 +189,14 @@ void MemoryFiles::AddFile(const std::string& path, std::vector<std::uint8_t> byt
 
 MemoryFiles::File& MemoryFiles::Existing(const std::string& path) {
     auto f = files_.find(Key(path));
-    if (f == files_.end()) throw std::logic_error("MemoryFiles: no file " + path);
+    if (f == files_.end()) throw ProgramFault("MemoryFiles: no file " + path);
     return f->second;
 }
 
 void MemoryFiles::AddLink(const std::string& link, const std::string& target) {
     const std::string k = Key(link);
     if (!dirs_.count(Parent(k)) || dirs_.count(k) || files_.count(k) || links_.count(k))
-        throw std::logic_error("MemoryFiles: no place for a link at " + link);
+        throw ProgramFault("MemoryFiles: no place for a link at " + link);
     links_[k] = Key(target);
     shown_[k] = Absolute(link);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "base/little_endian.h"
 #include "builder/extract.h"
 #include "builder/file_count.h"
@@ -254,7 +255,7 @@ TEST(Builder, ExtractNeverWritesOutsideItsFolder) {
         fs::create_directories(dir.Path(l.link).parent_path());
         fs::create_directories(dir.Path("elsewhere"));
         fs::create_symlink(l.points_at, dir.Path(l.link));
-        EXPECT_THROW(ExtractFiles(ReadPackage(good), dir.Path(l.link).parent_path()), std::runtime_error);
+        EXPECT_THROW(ExtractFiles(ReadPackage(good), dir.Path(l.link).parent_path()), Failure);
         EXPECT_FALSE(fs::exists(dir.Path(l.not_written)));
     }
 }
@@ -661,7 +662,7 @@ TEST(Builder, VerifyFindsABadChecksumAndABadRecord) {
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("Files[4].Name"), std::string::npos) << problems[0];
     EXPECT_NE(problems[1].find("PackChecksum: stored"), std::string::npos) << problems[1];
-    EXPECT_THROW(ExtractFiles(ReadPackage(bad), dir.Path("out")), std::runtime_error);
+    EXPECT_THROW(ExtractFiles(ReadPackage(bad), dir.Path("out")), Failure);
     EXPECT_FALSE(fs::exists(dir.Path("out")));
 }
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <map>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 
+#include "base/failure.h"
 #include "pe/le_bytes.h"
 #include "pe/pe_checksum.h"
 #include "pe/pe_error.h"
@@ -199,7 +199,7 @@ TEST_P(WriterLayoutTest, AnItemFilledLaterReadsBackWithItsFinalBytes) {
     RcDataStreamWriter writer(Input(), {{"SETUPINI", Filled(100, 1)}}, {}, "SETUPPACK", sink, {},
                               RcDataItem{"SETUPDIGEST", Bytes(32, 0)});
     writer.Append(pack.data(), pack.size());
-    EXPECT_THROW(writer.Fill(Bytes(31, 1)), std::logic_error);
+    EXPECT_THROW(writer.Fill(Bytes(31, 1)), ProgramFault);
     writer.Fill(digest);
     writer.Finish();
     ExpectConsistentHeaders(sink.bytes);

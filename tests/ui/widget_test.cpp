@@ -4,10 +4,10 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "tests/ui/recording_view.h"
 #include "ui/control_ids.h"
 #include "ui/form.h"
@@ -64,10 +64,10 @@ TEST(BuildForm, GivesTheTreeWithEveryInitialState) {
 TEST(BuildForm, RefusesAChildBeforeItsParentAndTwoControlsOfOneName) {
     FormDescription early = SampleForm();
     std::swap(early.controls[0], early.controls[1]);  // Title before Header
-    EXPECT_THROW(BuildForm(early), std::logic_error);
+    EXPECT_THROW(BuildForm(early), ProgramFault);
     FormDescription twice = SampleForm();
     twice.controls.push_back(twice.controls.back());
-    EXPECT_THROW(BuildForm(twice), std::logic_error);
+    EXPECT_THROW(BuildForm(twice), ProgramFault);
 }
 
 TEST(PageControl, RunsTheNewPagesShowHandlerWithOnlyThatPageVisible) {
@@ -83,8 +83,8 @@ TEST(PageControl, RunsTheNewPagesShowHandlerWithOnlyThatPageVisible) {
     pages.SetActivePage(0);
     pages.SetActivePage(0);  // already there: no second show
     EXPECT_EQ(log, (std::vector<std::string>{"show 1 active 1 visible 01", "show 0 active 0 visible 10"}));
-    EXPECT_THROW(pages.SetActivePage(2), std::logic_error);
-    EXPECT_THROW(form->Find("Header").SetActivePage(0), std::logic_error) << "not a page control";
+    EXPECT_THROW(pages.SetActivePage(2), ProgramFault);
+    EXPECT_THROW(form->Find("Header").SetActivePage(0), ProgramFault) << "not a page control";
     EXPECT_EQ(pages.active_page(), 0);
 }
 
@@ -201,7 +201,7 @@ TEST(ControlIds, NumberTheWidgetsDepthFirst) {
     EXPECT_EQ(ControlId(*form, "Intro"), 5) << "a child before its parent's next sibling";
     EXPECT_EQ(ControlId(*form, "Page1"), 6);
     EXPECT_EQ(ControlId(*form, "Cancel"), 10);
-    EXPECT_THROW(ControlId(*form, "Missing"), std::logic_error);
+    EXPECT_THROW(ControlId(*form, "Missing"), ProgramFault);
 }
 
 }  // namespace

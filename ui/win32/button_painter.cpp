@@ -1,8 +1,8 @@
 #include "ui/win32/button_painter.h"
 
 #include <iterator>
-#include <stdexcept>
 
+#include "base/failure.h"
 #include "ui/win32/gdi_handles.h"
 
 namespace zsetup::ui {
@@ -14,13 +14,13 @@ constexpr int kFocusInset = 3;
 
 UniqueBrush Brush(COLORREF colour) {
     UniqueBrush brush(CreateSolidBrush(colour));
-    if (!brush) throw std::runtime_error("cannot create a brush");
+    if (!brush) throw Failure("cannot create a brush");
     return brush;
 }
 
 UniquePen Pen(COLORREF colour, int width) {
     UniquePen pen(CreatePen(PS_SOLID, width, colour));
-    if (!pen) throw std::runtime_error("cannot create a pen");
+    if (!pen) throw Failure("cannot create a pen");
     return pen;
 }
 

@@ -16,7 +16,7 @@ namespace zsetup::ui {
 class CommonControls {
 public:
     // Loads comctl32 and registers the progress bar class; throws
-    // std::runtime_error when it cannot.
+    // Failure when it cannot.
     CommonControls();
 
     BOOL SetWindowSubclass(HWND w, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) const {

@@ -18,10 +18,10 @@ public:
 };
 
 // Registers a class of this module; one already registered is kept. Throws
-// std::runtime_error on failure.
+// Failure on failure.
 void RegisterWindowClass(const wchar_t* name, UINT style, WNDPROC proc, HBRUSH background);
 
-// Registers the view's classes; throws std::runtime_error on failure.
+// Registers the view's classes; throws Failure on failure.
 void RegisterWindowClasses();
 
 }  // namespace zsetup::ui
