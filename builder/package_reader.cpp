@@ -19,6 +19,7 @@
 #include "text/encoding.h"
 #include "package/packed_blob.h"
 #include "package/payload_stream.h"
+#include "package/blob_codec.h"
 #include "package/sha256.h"
 
 namespace zsetup {
@@ -113,7 +114,8 @@ PackageContents ReadPackage(std::unique_ptr<FileBytes> file) {
         code = bytes.Read(code_span->offset, static_cast<std::size_t>(code_span->size));
     c.payload = Unpacked(PayloadResourceOf(codec), [&] {
         return std::make_unique<PayloadStream>(std::make_unique<RangeSource>(bytes, pack->offset, pack->size),
-                                               digest_sized ? &expected : nullptr, codec, std::move(code));
+                                               digest_sized ? &expected : nullptr, codec, std::move(code),
+                                               OpenBlobOrXz);
     });
     c.computed_checksum = c.payload->ByteSum();
     if (digest) c.digest_matches = digest_sized && c.payload->DigestMatches();

@@ -152,11 +152,11 @@ void TMainForm::ReadPreviousInstallation() {
 }
 
 void TMainForm::LoadPayload() {
-    // SETUPPACK, or in a package built with the strong codec SETUPPACKLZMA
-    // (SETUPPACKXZ from earlier builders).
+    // SETUPPACK, or in a package built with the strong codec SETUPPACKLZMA.
+    // The SETUPPACKXZ of earlier builders never comes: a package carries the
+    // stub of the builder that made it.
     payload = PayloadOf(PayloadCodec::kZlib);
     if (!payload) payload = PayloadOf(PayloadCodec::kLzma);
-    if (!payload) payload = PayloadOf(PayloadCodec::kXz);
     if (!payload) throw PackageError(std::string(kPayloadResource) + ": the program carries no payload resource");
     ThrowProblems(ValidateConfig(*config, extra_files, payload->size()));
 }

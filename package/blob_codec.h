@@ -1,7 +1,7 @@
 // What a packed payload blob is read and written through, whichever codec
 // packed it: zlib (SETUPPACK, PackedBlob), primed LZMA2 blocks
 // (SETUPPACKLZMA, LzmaBlob), or, in packages of earlier builders, one xz
-// stream (SETUPPACKXZ, XzBlob: read, no longer written). Each is a 4-byte
+// stream (SETUPPACKXZ, XzBlob: read by zsetup, no longer written). Each is a 4-byte
 // little-endian unpacked length N followed by the codec's bytes.
 #pragma once
 
@@ -51,9 +51,18 @@ std::uint32_t ReadBlobLength(ByteSource& source);
 
 // A reader of the blob `source` holds (read from its first byte on, rewinding
 // it); the source, and the code of the program carrying the blob (which an
-// LZMA blob may start from), must outlive the reader.
+// LZMA blob may start from), must outlive the reader. A zlib or LZMA blob,
+// what this version's builder writes; an xz stream is refused (PackageError),
+// so that the stub, which only ever carries its own builder's payload, links
+// no xz decoder.
 std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source,
                                      const std::vector<std::uint8_t>* program_code = nullptr);
+// As OpenBlob, and the xz stream of earlier builders too (xz_blob.h): for the
+// readers of packages already built.
+std::unique_ptr<BlobReader> OpenBlobOrXz(PayloadCodec codec, ByteSource& source,
+                                         const std::vector<std::uint8_t>* program_code = nullptr);
+// OpenBlob or OpenBlobOrXz.
+using BlobOpener = std::unique_ptr<BlobReader> (*)(PayloadCodec, ByteSource&, const std::vector<std::uint8_t>*);
 
 // A packer on `threads` threads (0: one per core) whose bytes are the same
 // whatever the number of threads; zlib or LZMA (xz streams are only read).

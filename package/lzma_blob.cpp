@@ -1,6 +1,7 @@
 #include "package/lzma_blob.h"
 
 #include <lzma.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,10 @@
 #include "package/packed_blob.h"
 
 namespace zsetup {
+
+std::uint32_t LzmaBlobCrc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
+    return static_cast<std::uint32_t>(crc32_z(crc, data, size));
+}
 
 namespace {
 
@@ -63,7 +68,7 @@ LzmaBlobReader::LzmaBlobReader(ByteSource& blob, const std::vector<std::uint8_t>
         if (code_size > kMostLzmaProgramCodeSize) throw Corrupt("it is primed with more code than a program has");
         if (!program_code)
             throw PackageError("Packed data starts from the program's own code, which cannot be read from its file");
-        if (program_code->size() != code_size || lzma_crc32(program_code->data(), code_size, 0) != code_crc)
+        if (program_code->size() != code_size || LzmaBlobCrc32(program_code->data(), code_size) != code_crc)
             throw Corrupt("it was packed for another program");
         program_code_ = program_code;
     }
@@ -170,7 +175,7 @@ std::size_t LzmaBlobReader::Read(std::uint8_t* out, std::size_t capacity) {
             if (rc == LZMA_MEM_ERROR) throw std::bad_alloc();
             if (rc != LZMA_OK && rc != LZMA_STREAM_END) throw Corrupt("a block's LZMA2 stream is damaged");
         }
-        crc_ = lzma_crc32(out + given, asked, crc_);
+        crc_ = LzmaBlobCrc32(out + given, asked, crc_);
         Remember(out + given, asked);
         given += asked;
         block_left_ -= static_cast<std::uint32_t>(asked);

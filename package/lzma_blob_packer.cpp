@@ -125,7 +125,7 @@ void LzmaBlobPacker::Pack(Job& job) {
         if (rc == LZMA_MEM_ERROR) throw std::bad_alloc();
         if (rc != LZMA_STREAM_END) throw PackageError("LZMA could not pack the data");
         job.size = static_cast<std::size_t>(encoder.stream.total_out);
-        job.crc = lzma_crc32(data.data(), data.size(), 0);
+        job.crc = LzmaBlobCrc32(data.data(), data.size());
     } catch (...) {
         job.failure = std::current_exception();
     }
@@ -169,7 +169,7 @@ LzmaBlobPacker::LzmaBlobPacker(std::uint64_t unpacked_length, PackedSink sink, u
     std::size_t header_size = kBlobHeaderSize + kLzmaBlobHeaderSize;
     if (!program_code_.empty()) {
         WriteLe32(header + header_size, static_cast<std::uint32_t>(program_code_.size()));
-        WriteLe32(header + header_size + 4, lzma_crc32(program_code_.data(), program_code_.size(), 0));
+        WriteLe32(header + header_size + 4, LzmaBlobCrc32(program_code_.data(), program_code_.size()));
         header_size += kLzmaBlobProgramFieldsSize;
     }
     sink_(header, header_size);

@@ -31,12 +31,12 @@ private:
 }  // namespace
 
 PayloadStream::PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Digest* expected, PayloadCodec codec,
-                             std::vector<std::uint8_t> program_code)
-    : blob_(std::move(blob)), codec_(codec), program_code_(std::move(program_code)) {
+                             std::vector<std::uint8_t> program_code, BlobOpener open)
+    : blob_(std::move(blob)), codec_(codec), program_code_(std::move(program_code)), open_(open) {
     Sha256 digest;
     DigestingSource digesting(*blob_, digest);
     ByteSource& source = expected ? digesting : *blob_;
-    const std::unique_ptr<BlobReader> check = OpenBlob(codec_, source, ProgramCode());
+    const std::unique_ptr<BlobReader> check = open_(codec_, source, ProgramCode());
     if (check->unpacked_length() > kMostPayloadBytes)
         throw PackageError("The payload announces " + std::to_string(check->unpacked_length()) +
                            " bytes, more than the record can address (" + std::to_string(kMostPayloadBytes) + ")");
@@ -56,7 +56,7 @@ PayloadStream::PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Diges
 
 void PayloadStream::Restart() {
     inflater_.reset();  // one inflater at a time on the source
-    inflater_ = OpenBlob(codec_, *blob_, ProgramCode());
+    inflater_ = open_(codec_, *blob_, ProgramCode());
     position_ = 0;
 }
 

@@ -32,9 +32,11 @@ public:
     // blob or one announcing more than kMostPayloadBytes (before anything of
     // that size is allocated). With `expected`, the SHA-256 of all the
     // packed bytes the source gives is compared with it (DigestMatches).
-    // `program_code`: the carrying program's, which an LZMA blob may start from.
+    // `program_code`: the carrying program's, which an LZMA blob may start from;
+    // `open`: OpenBlobOrXz where an earlier builder's xz stream may come.
     explicit PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Digest* expected = nullptr,
-                           PayloadCodec codec = PayloadCodec::kZlib, std::vector<std::uint8_t> program_code = {});
+                           PayloadCodec codec = PayloadCodec::kZlib, std::vector<std::uint8_t> program_code = {},
+                           BlobOpener open = OpenBlob);
 
     // False only when a digest was expected and the bytes have another.
     bool DigestMatches() const { return digest_matches_; }
@@ -60,6 +62,7 @@ private:
     std::uint32_t sum_ = 0;
     PayloadCodec codec_;
     std::vector<std::uint8_t> program_code_;
+    BlobOpener open_;
     std::unique_ptr<BlobReader> inflater_;
     std::uint64_t position_ = 0;  // of the next byte the inflater gives
     std::uint64_t row_left_ = 0;  // of the open row

@@ -106,4 +106,10 @@ void XzBlobReader::Finish() {
     }
 }
 
+std::unique_ptr<BlobReader> OpenBlobOrXz(PayloadCodec codec, ByteSource& source,
+                                         const std::vector<std::uint8_t>* program_code) {
+    if (codec == PayloadCodec::kXz) return std::make_unique<XzBlobReader>(source);
+    return OpenBlob(codec, source, program_code);
+}
+
 }  // namespace zsetup

@@ -1,7 +1,8 @@
 // XzBlob: a 4-byte little-endian unpacked length N followed by an .xz stream
 // (LZMA2, a CRC64 per block): the payload earlier builders wrote for
-// compression = "lzma", carried as SETUPPACKXZ. Read still, so the readers
-// and the stub take such packages; today's builder writes LzmaBlob.
+// compression = "lzma", carried as SETUPPACKXZ. Read still by zsetup's
+// inspect, extract and verify (OpenBlobOrXz); today's builder writes LzmaBlob,
+// and its stub reads only that.
 #pragma once
 
 #include <cstddef>

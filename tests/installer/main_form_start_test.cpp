@@ -231,7 +231,7 @@ TEST(Start, ReadsThePayloadFromTheFileOnlyWhenItHoldsTheImagesBytes) {
 // A package built with compression = "lzma" starts as any other: its payload
 // read from the file when the digest vouches for it, else from the image; so
 // does one whose payload an earlier builder packed without the program's
-// code, or as one xz stream.
+// code.
 TEST(Start, ReadsAStrongPayloadFromTheFileOrTheImage) {
     const Package package;
     const struct {
@@ -242,7 +242,6 @@ TEST(Start, ReadsAStrongPayloadFromTheFileOrTheImage) {
     } kinds[] = {
         {"started from the code", "SETUPPACKLZMA", LzmaPacked(package.payload), {"SETUPPACK"}},
         {"without the code", "SETUPPACKLZMA", LzmaPacked(package.payload, {}), {"SETUPPACK"}},
-        {"one xz stream", "SETUPPACKXZ", XzPacked(package.payload), {"SETUPPACK", "SETUPPACKLZMA"}},
     };
     for (const auto& kind : kinds) {
         for (bool with_digest : {true, false}) {
@@ -342,8 +341,8 @@ Package PackageOf(int files) {
 }
 
 // The package as a build with compression = "lzma" makes it (or, with
-// SETUPPACKXZ, an earlier builder): its payload packed so, spoilt, and no
-// SETUPPACK.
+// SETUPPACKXZ, an earlier builder, whose own stub read that): its payload
+// packed so, spoilt, and no SETUPPACK.
 void CarryStrongPayload(MemoryPlatform& p, const char* resource, const std::function<void(Bytes&)>& spoil) {
     const Bytes payload = Package().payload;
     Bytes blob = std::string(resource) == "SETUPPACKXZ" ? XzPacked(payload) : LzmaPacked(payload);
@@ -423,12 +422,9 @@ const BadPackage kBadPackages[] = {
     {"lzma payload announcing 4 GiB", [](MemoryPlatform& p) {
          CarryStrongPayload(p, "SETUPPACKLZMA", [](Bytes& b) { for (int i = 0; i < 4; ++i) b[i] = 0xFF; });
      }, "SETUPPACKLZMA: The payload announces 4294967295 bytes"},
-    {"earlier xz payload cut short", [](MemoryPlatform& p) {
-         CarryStrongPayload(p, "SETUPPACKXZ", [](Bytes& b) { b.resize(b.size() - 8); });
-     }, "SETUPPACKXZ: Stream read error"},
-    {"earlier xz payload with a packed byte damaged", [](MemoryPlatform& p) {
-         CarryStrongPayload(p, "SETUPPACKXZ", [](Bytes& b) { b[b.size() / 2] ^= 0x01; });
-     }, "SETUPPACKXZ: Packed data is corrupt"},
+    {"an earlier builder's xz payload, whole", [](MemoryPlatform& p) {
+         CarryStrongPayload(p, "SETUPPACKXZ", [](Bytes&) {});
+     }, "SETUPPACK: the program carries no payload resource"},
     {"extra file table damaged", [](MemoryPlatform& p) {
          Package big = PackageOf(257);
          big.Install(p);

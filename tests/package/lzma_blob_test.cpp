@@ -152,6 +152,23 @@ TEST(LzmaBlob, TheFirstBlockStartsFromTheProgramsCode) {
 // bytes, also when a later block is packed before an earlier one (random
 // blocks pack slowly, runs quickly), and no more threads run than the memory
 // cap allows.
+// Blobs of earlier builders carry liblzma's CRC32: the reader's must be the
+// same for every length and when continued piece by piece.
+TEST(LzmaBlob, ItsCrc32IsLiblzmasInOnePieceOrMany) {
+    std::mt19937 random(7);
+    std::vector<std::uint8_t> bytes(70000);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{9}, std::size_t{4095}, bytes.size()}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(LzmaBlobCrc32(bytes.data(), size), lzma_crc32(bytes.data(), size, 0));
+        const std::size_t half = size / 3;
+        EXPECT_EQ(LzmaBlobCrc32(bytes.data() + half, size - half, LzmaBlobCrc32(bytes.data(), half)),
+                  lzma_crc32(bytes.data(), size, 0));
+    }
+    const std::string check = "123456789";
+    EXPECT_EQ(LzmaBlobCrc32(reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0xCBF43926u);
+}
+
 TEST(LzmaBlobPacker, AnyNumberOfThreadsGivesTheSameBytes) {
     Bytes alternating;
     std::mt19937 rng(11);

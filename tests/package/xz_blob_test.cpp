@@ -80,6 +80,28 @@ Bytes Unpack(const Bytes& blob, std::size_t piece = 65536) {
     return out;
 }
 
+// Only the readers of built packages open an earlier builder's stream; what
+// the stub opens refuses it, and the other codecs open alike through both.
+TEST(XzBlob, OpenedByTheReadersOfBuiltPackagesOnly) {
+    const Bytes data = Sample(100000, 3);
+    const Bytes blob = Pack(data);
+    MemorySource source(blob.data(), blob.size());
+    EXPECT_THROW(OpenBlob(PayloadCodec::kXz, source), PackageError);
+    const auto reader = OpenBlobOrXz(PayloadCodec::kXz, source);
+    Bytes out(reader->unpacked_length());
+    ASSERT_EQ(out.size(), data.size());
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t got = reader->Read(out.data() + at, out.size() - at);
+        ASSERT_GT(got, 0u);
+        at += got;
+    }
+    reader->Finish();
+    EXPECT_EQ(out, data);
+    const Bytes zlib = PackBlob(data.data(), data.size());
+    MemorySource zlib_source(zlib.data(), zlib.size());
+    EXPECT_EQ(OpenBlobOrXz(PayloadCodec::kZlib, zlib_source)->unpacked_length(), data.size());
+}
+
 TEST(XzBlob, RoundTripsInPiecesOfAnySize) {
     for (std::size_t size : {0u, 1u, 207160u, 1300001u}) {
         SCOPED_TRACE(size);
