@@ -59,7 +59,7 @@ LzmaBlobReader::LzmaBlobReader(ByteSource& blob, const std::vector<std::uint8_t>
     primer_size_ = ReadLe32(header + 13);
     if (block_size_ == 0 || dictionary_size_ < LZMA_DICT_SIZE_MIN) throw Corrupt("its sizes are impossible");
     if (dictionary_size_ > kMostLzmaDictionarySize || primer_size_ > kMostLzmaPrimerSize)
-        throw Corrupt("it asks more than " + std::to_string((kMostLzmaDictionarySize + 2 * kMostLzmaPrimerSize) >> 20) +
+        throw Corrupt("it asks more than " + std::to_string((kMostLzmaDictionarySize + kMostLzmaPrimerSize) >> 20) +
                       " MiB to unpack");
     if (primer_size_ > dictionary_size_) throw Corrupt("its primer is larger than its dictionary");
     if (header[4] == kLzmaBlobProgramPrimedVersion) {
@@ -105,8 +105,10 @@ void LzmaBlobReader::StartBlock() {
         block_ = std::make_unique<Decoder>(dictionary_size_, program_code_->data(), program_code_->size());
         return;
     }
-    const std::size_t primer = std::min<std::size_t>(recent_.size(), primer_size_);
-    block_ = std::make_unique<Decoder>(dictionary_size_, recent_.data() + recent_.size() - primer, primer);
+    // The decoder takes its primer whole and oldest first: the ring is turned so.
+    std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(oldest_), recent_.end());
+    oldest_ = 0;
+    block_ = std::make_unique<Decoder>(dictionary_size_, recent_.data(), recent_.size());
 }
 
 // Gives the open block's decoder its next packed bytes once it has used those
@@ -147,16 +149,25 @@ void LzmaBlobReader::EndBlock() {
 
 void LzmaBlobReader::Remember(const std::uint8_t* data, std::size_t size) {
     if (primer_size_ == 0 || length_ <= block_size_) return;  // no block to prime
-    if (size >= primer_size_) {
-        recent_.assign(data + size - primer_size_, data + size);
-        return;
+    if (size > primer_size_) {
+        data += size - primer_size_;
+        size = primer_size_;
     }
-    // Kept to at most twice the primer: the oldest go when that would pass.
-    if (recent_.size() + size > 2 * std::size_t{primer_size_}) {
-        const std::size_t keep = std::min<std::size_t>(recent_.size(), primer_size_ - size);
-        recent_.erase(recent_.begin(), recent_.end() - static_cast<std::ptrdiff_t>(keep));
+    // A ring of the primer's size, filled first, then written over from its oldest byte.
+    if (recent_.size() < primer_size_) {
+        recent_.reserve(primer_size_);
+        const std::size_t n = std::min(size, primer_size_ - recent_.size());
+        recent_.insert(recent_.end(), data, data + n);
+        data += n;
+        size -= n;
     }
-    recent_.insert(recent_.end(), data, data + size);
+    while (size > 0) {
+        const std::size_t n = std::min(size, primer_size_ - oldest_);
+        std::memcpy(recent_.data() + oldest_, data, n);
+        oldest_ = (oldest_ + n) % primer_size_;
+        data += n;
+        size -= n;
+    }
 }
 
 std::size_t LzmaBlobReader::Read(std::uint8_t* out, std::size_t capacity) {

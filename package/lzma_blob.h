@@ -46,8 +46,7 @@ inline constexpr std::uint32_t kLzmaDictionarySize = std::uint32_t{8} << 20;
 inline constexpr std::uint32_t kLzmaBlockSize = std::uint32_t{16} << 20;
 inline constexpr std::uint32_t kLzmaPrimerSize = kLzmaDictionarySize;
 // What the reader lets a blob ask for: the decoder holds the dictionary and
-// up to twice the primer, so a hostile header cannot make it allocate more
-// than 32 MiB.
+// the primer, so a hostile header cannot make it allocate more than 24 MiB.
 inline constexpr std::uint32_t kMostLzmaDictionarySize = std::uint32_t{16} << 20;
 inline constexpr std::uint32_t kMostLzmaPrimerSize = std::uint32_t{8} << 20;
 // The program code a version 2 blob may ask for (a stub is well under 1 MiB);
@@ -104,9 +103,10 @@ private:
     std::uint32_t block_left_ = 0;    // unpacked bytes the open block still owes
     std::uint32_t packed_left_ = 0;   // of the open block
     std::uint32_t crc_ = 0;           // of the open block's bytes so far
-    // The last bytes given out, at most the primer's size at the end: the
-    // next block's primer.
+    // The last bytes given out, up to the primer's size, as a ring whose
+    // oldest byte is at oldest_: the next block's primer.
     std::vector<std::uint8_t> recent_;
+    std::size_t oldest_ = 0;
 };
 
 // Packs on `threads` threads (0: one per core; fewer when their memory would

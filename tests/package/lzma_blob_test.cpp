@@ -75,7 +75,8 @@ TEST(LzmaBlob, RoundTripsInPiecesOfAnySizeOverEverySeam) {
         EXPECT_EQ(ReadLe32(blob.data() + 9), kBlock);
         EXPECT_EQ(ReadLe32(blob.data() + 13), kLzmaDictionarySize);
         EXPECT_EQ(ReadLe32(blob.data() + 17), kPrimer);
-        for (std::size_t piece : {1u, 70001u}) EXPECT_EQ(Unpack(blob, piece), data) << piece;
+        // One byte at a time, pieces that straddle the primer's end, pieces larger than it.
+        for (std::size_t piece : {1u, 5000u, 70001u}) EXPECT_EQ(Unpack(blob, piece), data) << piece;
         if (size > 200000) {
             EXPECT_LT(blob.size(), size / 2) << "the runs did not pack";
         }
@@ -243,9 +244,9 @@ TEST(LzmaBlob, FailuresNameTheProblem) {
         {"blocks of no size", changed([&](Bytes& b) { WriteLe32(b.data() + 9, 0); }),
          "Packed data is corrupt (its sizes are impossible)"},
         {"asking for a 64 MiB dictionary", changed([&](Bytes& b) { WriteLe32(b.data() + 13, 64u << 20); }),
-         "Packed data is corrupt (it asks more than 32 MiB to unpack)"},
+         "Packed data is corrupt (it asks more than 24 MiB to unpack)"},
         {"asking for a 16 MiB primer", changed([&](Bytes& b) { WriteLe32(b.data() + 17, 16u << 20); }),
-         "Packed data is corrupt (it asks more than 32 MiB to unpack)"},
+         "Packed data is corrupt (it asks more than 24 MiB to unpack)"},
         {"a primer larger than the dictionary", changed([&](Bytes& b) {
              WriteLe32(b.data() + 13, 1u << 20);
              WriteLe32(b.data() + 17, 2u << 20);
