@@ -6,7 +6,7 @@
 # longjmp unwinds through any frame with them).
 if(ZSETUP_WIN32)
   add_compile_options(-Os -ffunction-sections -fdata-sections)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  if(ZSETUP_ARCH STREQUAL "x86")
     add_compile_options(-fno-asynchronous-unwind-tables)
   endif()
 
@@ -14,7 +14,8 @@ if(ZSETUP_WIN32)
   # the C++ runtime of GCC's win32 thread model (neither starts a thread of
   # its own, and that model needs no winpthread; the tree's posix model is for
   # the tests, GoogleTest and std::thread), a terminate handler that does not
-  # link the C++ demangler, and the library's throws without the old-ABI string.
+  # link the C++ demangler, the library's throws without the old-ABI string,
+  # and only the string members they call.
   find_program(ZSETUP_MINGW_WIN32_GCC ${ZSETUP_MINGW_TRIPLE}-gcc-win32 REQUIRED)
   execute_process(COMMAND ${ZSETUP_MINGW_WIN32_GCC} -print-libgcc-file-name
                   OUTPUT_VARIABLE zsetup_win32_model_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -23,7 +24,8 @@ if(ZSETUP_WIN32)
 
   function(zsetup_small_program target)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/base/win32/quiet_terminate.cpp
-                                     ${PROJECT_SOURCE_DIR}/base/win32/library_throws.cpp)
+                                     ${PROJECT_SOURCE_DIR}/base/win32/library_throws.cpp
+                                     ${PROJECT_SOURCE_DIR}/base/win32/string_members.cpp)
     # Searched first, that model's folder gives the link its libstdc++ and libgcc.
     target_link_options(${target} PRIVATE -Wl,--gc-sections -L${ZSETUP_WIN32_MODEL_LIBS})
   endfunction()
