@@ -11,12 +11,12 @@ namespace {
 
 struct Place {
     const char* resource;
-    PictureSize size;  // the picture control's, in TMAINFORM
+    int width, height;  // the picture control's, in TMAINFORM
 };
-constexpr Place kLicencePlace = {kLicenceArtResource, {233, 89}};
-constexpr Place kFinishPlace = {kFinishArtResource, {73, 75}};
-constexpr Place kLicence2xPlace = {kLicenceArt2xResource, {466, 178}};
-constexpr Place kFinish2xPlace = {kFinishArt2xResource, {146, 150}};
+constexpr Place kLicencePlace = {kLicenceArtResource, 233, 89};
+constexpr Place kFinishPlace = {kFinishArtResource, 73, 75};
+constexpr Place kLicence2xPlace = {kLicenceArt2xResource, 466, 178};
+constexpr Place kFinish2xPlace = {kFinishArt2xResource, 146, 150};
 
 std::string Where(const Manifest& m, const MakerArt& art) {
     return ManifestPlace(m.file.u8string(), art.line) + art.key + ": ";
@@ -32,18 +32,23 @@ std::vector<std::uint8_t> ReadArt(const Manifest& m, const MakerArt& art) {
 
 RcDataItem Picture(const Manifest& m, const MakerArt& art, const Place& place) {
     std::vector<std::uint8_t> bytes = ReadArt(m, art);
-    const auto size = JpegSize(bytes);
-    if (!size) throw ManifestError(Where(m, art) + "\"" + art.path.u8string() + "\" is not a JPEG picture");
-    if (size->width != place.size.width || size->height != place.size.height)
-        throw ManifestError(Where(m, art) + "the picture is " + std::to_string(size->width) + " x " +
-                            std::to_string(size->height) + ", its place is " + std::to_string(place.size.width) +
-                            " x " + std::to_string(place.size.height));
+    const std::string file = "\"" + art.path.u8string() + "\"";
+    const auto frame = ReadJpegFrame(bytes);
+    if (!frame) throw ManifestError(Where(m, art) + file + " is not a JPEG picture");
+    if (const auto kind = JpegTheSetupCannotShow(*frame))
+        throw ManifestError(
+            Where(m, art) + file + " is " + *kind +
+            ", which the setup cannot show: save it as a baseline JPEG of 8-bit grey or colour samples");
+    if (frame->width != place.width || frame->height != place.height)
+        throw ManifestError(Where(m, art) + "the picture is " + std::to_string(frame->width) + " x " +
+                            std::to_string(frame->height) + ", its place is " + std::to_string(place.width) + " x " +
+                            std::to_string(place.height));
     return {place.resource, std::move(bytes)};
 }
 
 }  // namespace
 
-std::optional<PictureSize> JpegSize(const std::vector<std::uint8_t>& b) {
+std::optional<JpegFrame> ReadJpegFrame(const std::vector<std::uint8_t>& b) {
     if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
     std::size_t at = 2;
     while (at + 4 <= b.size()) {
@@ -58,12 +63,27 @@ std::optional<PictureSize> JpegSize(const std::vector<std::uint8_t>& b) {
         // SOF0..SOF15 but DHT (C4), JPG (C8) and DAC (CC).
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
-            if (length < 7) return std::nullopt;
-            return PictureSize{(b[at + 7] << 8) | b[at + 8], (b[at + 5] << 8) | b[at + 6]};
+            if (length < 8) return std::nullopt;
+            return JpegFrame{(b[at + 7] << 8) | b[at + 8], (b[at + 5] << 8) | b[at + 6], marker, b[at + 4], b[at + 9]};
         }
         if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // data or the end before any frame
         at += 2 + length;
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> JpegTheSetupCannotShow(const JpegFrame& f) {
+    // The low nibble of a frame marker: 1 extended, 2 progressive, 3
+    // lossless; 5 to 7 the same as differential (hierarchical) frames; 8 and
+    // up again with arithmetic coding.
+    const int kind = f.marker & 0x0F;
+    if ((kind & 0x07) >= 5) return "a hierarchical JPEG";
+    if (kind >= 8) return "an arithmetic-coded JPEG";
+    if (kind == 3) return "a lossless JPEG";
+    if (kind == 2) return "a progressive JPEG";
+    if (f.precision != 8) return "a JPEG of " + std::to_string(f.precision) + "-bit samples";
+    if (f.components != 1 && f.components != 3)
+        return "a JPEG of " + std::to_string(f.components) + " colour components";
     return std::nullopt;
 }
 

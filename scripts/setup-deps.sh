@@ -15,7 +15,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ZSETUP_CACHE=${ZSETUP_CACHE:-/var/cache/zsetup}
 # The build options are part of the name: a cache made with other options is
 # never taken for this one, so changing them rebuilds.
-jpeg_prefix() { echo "$ZSETUP_CACHE/libjpeg-turbo-$1-os-nosimd-noarith-decodeonly"; }
+jpeg_prefix() { echo "$ZSETUP_CACHE/libjpeg-turbo-$1-os-nosimd-noarith-noprogressive-decodeonly"; }
 lzma_prefix() { echo "$ZSETUP_CACHE/liblzma-$1-static-lzmaonly-vistathreads"; }
 
 log() { printf '[setup] %s\n' "$*" >&2; }
@@ -138,8 +138,10 @@ TC
     # The stub decodes at full size with the accurate integer IDCT and fancy
     # upsampling, libjpeg's defaults: the other IDCTs, output scaling, merged
     # upsampling and colour quantization are configured out (jmorecfg.h is
-    # where libjpeg is configured), and the pixels come out the same.
-    sed -i -E 's/^#define (DCT_IFAST_SUPPORTED|DCT_FLOAT_SUPPORTED|IDCT_SCALING_SUPPORTED|UPSAMPLE_MERGING_SUPPORTED|QUANT_1PASS_SUPPORTED|QUANT_2PASS_SUPPORTED)\b/#undef \1/' \
+    # where libjpeg is configured), and the pixels come out the same. So are
+    # progressive JPEGs and their block smoothing: the builder takes only
+    # baseline and extended pictures.
+    sed -i -E 's/^#define (DCT_IFAST_SUPPORTED|DCT_FLOAT_SUPPORTED|IDCT_SCALING_SUPPORTED|UPSAMPLE_MERGING_SUPPORTED|QUANT_1PASS_SUPPORTED|QUANT_2PASS_SUPPORTED|D_PROGRESSIVE_SUPPORTED|BLOCK_SMOOTHING_SUPPORTED)\b/#undef \1/' \
         "$src/jmorecfg.h"
     mkdir -p "$prefix"
     # Only what the stub needs, as small as it comes: the stub decodes two

@@ -701,10 +701,12 @@ TEST(Builder, WritesThePayloadsDigestAndVerifyChecksIt) {
 
 Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// A JPEG as far as its frame header: enough for the size check.
-std::string JpegHead(int width, int height) {
-    return std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08", 13) + char(height >> 8) +
-           char(height & 0xFF) + char(width >> 8) + char(width & 0xFF) + std::string(12, '\x01') + "\xFF\xD9";
+// A JPEG as far as its frame header: enough for the builder's checks. The
+// frame marker says its kind (C0 baseline, C2 progressive, ...).
+std::string JpegHead(int width, int height, unsigned char marker = 0xC0, int precision = 8, int components = 1) {
+    return std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF", 9) + char(marker) + std::string("\x00\x11", 2) +
+           char(precision) + char(height >> 8) + char(height & 0xFF) + char(width >> 8) + char(width & 0xFF) +
+           char(components) + std::string(11, '\x01') + "\xFF\xD9";
 }
 
 std::string WithMaker(const std::string& maker) {
@@ -895,6 +897,20 @@ TEST(Builder, MakerPicturesAreJpegsOfTheirPlacesSize) {
         {"no JPEG", "licence_picture", "GIF89a", "\" is not a JPEG picture"},
         {"no frame before the data", "licence_picture", std::string("\xFF\xD8\xFF\xDA\x00\x02", 6),
          "is not a JPEG picture"},
+        {"a frame header cut short", "licence_picture", std::string("\xFF\xD8\xFF\xC0\x00\x07\x08\x00\x59\x00\xE9", 11),
+         "is not a JPEG picture"},
+        {"progressive", "licence_picture", JpegHead(233, 89, 0xC2, 8, 3),
+         ".jpg\" is a progressive JPEG, which the setup cannot show: save it as a baseline JPEG of 8-bit grey or "
+         "colour samples"},
+        {"lossless", "licence_picture", JpegHead(233, 89, 0xC3), "\" is a lossless JPEG, which the setup cannot show"},
+        {"hierarchical", "finish_picture", JpegHead(73, 75, 0xC5), "\" is a hierarchical JPEG, which"},
+        {"hierarchical, arithmetic-coded", "licence_picture", JpegHead(233, 89, 0xCD), "\" is a hierarchical JPEG"},
+        {"arithmetic-coded", "licence_picture", JpegHead(233, 89, 0xC9), "\" is an arithmetic-coded JPEG, which"},
+        {"progressive, arithmetic-coded", "licence_picture", JpegHead(233, 89, 0xCA), "\" is an arithmetic-coded JPEG"},
+        {"12-bit samples", "licence_picture", JpegHead(233, 89, 0xC1, 12, 3), "\" is a JPEG of 12-bit samples, which"},
+        {"CMYK", "finish_picture", JpegHead(73, 75, 0xC0, 8, 4), "\" is a JPEG of 4 colour components, which"},
+        {"two components", "licence_picture", JpegHead(233, 89, 0xC0, 8, 2), "\" is a JPEG of 2 colour components"},
+        {"2x progressive", "licence_picture_2x", JpegHead(466, 178, 0xC2, 8, 3), "\" is a progressive JPEG", plain},
         {"2x at the place's size", "licence_picture_2x", JpegHead(233, 89),
          "maker.licence_picture_2x: the picture is 233 x 89, its place is 466 x 178", plain},
         {"2x without the picture", "licence_picture_2x", JpegHead(466, 178),
@@ -918,6 +934,25 @@ TEST(Builder, MakerPicturesAreJpegsOfTheirPlacesSize) {
             EXPECT_EQ(what.rfind(file.string() + ":" + std::to_string(LineOf(text, key + " =")) + ": ", 0), 0u) << what;
             EXPECT_NE(what.find(c.message), std::string::npos) << what;
         }
+    }
+}
+
+TEST(Builder, MakerPicturesOfTheKindsTheSetupShowsAreTaken) {
+    const struct {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"baseline, grey", JpegHead(233, 89, 0xC0, 8, 1)},
+        {"baseline, colour", JpegHead(233, 89, 0xC0, 8, 3)},
+        {"extended, colour", JpegHead(233, 89, 0xC1, 8, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ProductDir dir;
+        WriteProductFiles(dir);
+        dir.Write("art.jpg", c.bytes);
+        const Bytes setup = Build(dir.Manifest(WithMaker("licence_picture = \"art.jpg\"\n")));
+        EXPECT_EQ(FindRcData(setup, "LICENCEART"), std::optional<Bytes>(ToBytes(c.bytes)));
     }
 }
 
