@@ -117,20 +117,24 @@ as=()
 start_setup
 drive wait-window expect-page 0 press suiButton2 expect-page 1 press suiButton4 expect-page 2 \
     set FolderEd "$folder_win" press suiButton2 expect-page 3 press suiButton2 expect-page 5 >/dev/null
-shot maker-page5
 read -r left top width height < <(drive screen-rect Image1)
 expect "the finish picture's place at 200 %" "${width}x$height" "146x150"
-convert "$work/shots/maker-page5.png" -crop "${width}x$height+$left+$top" +repage "$work/finish-shown.png"
 art=$work/product/art
+convert "$art/finish.jpg" -resize 146x150\! "$work/finish-enlarged.png"
 # Pixels more than 4 % off in colour (JPEG decoders round differently).
 differ() { compare -metric AE -fuzz 4% "$1" "$2" null: 2>&1 || true; }
-sharp=$(differ "$work/finish-shown.png" "$art/finish-2x.jpg")
-convert "$art/finish.jpg" -resize 146x150\! "$work/finish-enlarged.png"
-enlarged=$(differ "$work/finish-shown.png" "$work/finish-enlarged.png")
-echo "pixels off: $sharp against the 2x picture, $enlarged against the 1x one enlarged"
-if [ "$sharp" -ge 100 ] || [ "$enlarged" -le 1000 ]; then
-    fail "200 % does not show the 2x finish picture"
-fi
+# The page may still be painting when the shot is taken: shot again, a few
+# times, before the picture counts as the wrong one.
+for try in 1 2 3 4 5 6; do
+    shot maker-page5
+    convert "$work/shots/maker-page5.png" -crop "${width}x$height+$left+$top" +repage "$work/finish-shown.png"
+    sharp=$(differ "$work/finish-shown.png" "$art/finish-2x.jpg")
+    enlarged=$(differ "$work/finish-shown.png" "$work/finish-enlarged.png")
+    echo "pixels off (shot $try): $sharp against the 2x picture, $enlarged against the 1x one enlarged"
+    [ "$sharp" -ge 100 ] || [ "$enlarged" -le 1000 ] || break
+    [ "$try" -lt 6 ] || fail "200 % does not show the 2x finish picture"
+    sleep 0.5
+done
 echo "ok: 200 % shows the 2x finish picture"
 # Finished without starting the product (its window would outlive the test).
 drive press RunProgramCb press suiButton3 >/dev/null
