@@ -7,6 +7,7 @@
 #include "installer/setup_program.h"
 #include "base/win32/com.h"
 #include "base/win32/system_dlls.h"
+#include "imaging/jpeg_decoder.h"
 #include "platform/win32/win32_platform.h"
 #include "text/win32/wide_text.h"
 #include "wizard/win32/wizard_window.h"
@@ -20,7 +21,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     zsetup::Win32Platform platform;
     return zsetup::RunGuarded(platform, zsetup::PackageMakerLines(platform.resources).caption, [&] {
         return zsetup::RunSetup(zsetup::WideToGbk(GetCommandLineW()), platform.seam, [&](zsetup::TMainForm& wizard) {
-            zsetup::WizardWindow window(platform, wizard.form());
+            zsetup::WizardWindow window(platform, wizard.form(), zsetup::DecodeJpeg);
             wizard.attach_shadow = [&](zsetup::ui::Form& form) { window.AttachShadow(form); };
             wizard.FormCreate();
             window.Run();

@@ -1,14 +1,16 @@
 #include "wizard/win32/wizard_window.h"
 
+#include <utility>
+
 #include "decor/win32/win32_shadow_windows.h"
-#include "imaging/jpeg_decoder.h"
 #include "wizard/handler_boundary.h"
 
 namespace zsetup {
 
-WizardWindow::WizardWindow(Win32Platform& platform, ui::Form& form) : platform_(platform), form_(form) {
+WizardWindow::WizardWindow(Win32Platform& platform, ui::Form& form, ui::PictureDecoder decode_picture)
+    : platform_(platform), form_(form) {
     ui::ViewOptions options;
-    options.decode_picture = DecodeJpeg;
+    options.decode_picture = std::move(decode_picture);
     // The handlers show their own errors; anything else that comes through
     // is shown here, and the window stays where it was.
     options.on_error = [this](const std::exception& e) {

@@ -1,5 +1,5 @@
 // The real window a wizard program runs in: the view of its form with
-// pictures decoded, every error a handler lets through shown in a box, the
+// pictures decoded by the decoder it is given, every error a handler lets through shown in a box, the
 // message boxes owned by the form, and the drop shadow, attached when the
 // program asks and detached and destroyed before the windows go.
 #pragma once
@@ -15,7 +15,9 @@ namespace zsetup {
 
 class WizardWindow {
 public:
-    WizardWindow(Win32Platform& platform, ui::Form& form);
+    // Without a decoder the form's pictures show nothing: the uninstaller has
+    // none, and so links no JPEG decoder.
+    WizardWindow(Win32Platform& platform, ui::Form& form, ui::PictureDecoder decode_picture = {});
     ~WizardWindow();
     WizardWindow(const WizardWindow&) = delete;
     WizardWindow& operator=(const WizardWindow&) = delete;
