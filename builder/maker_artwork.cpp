@@ -73,9 +73,9 @@ std::optional<JpegFrame> ReadJpegFrame(const std::vector<std::uint8_t>& b) {
 }
 
 std::optional<std::string> JpegTheSetupCannotShow(const JpegFrame& f) {
-    // The low nibble of a frame marker: 1 extended, 2 progressive, 3
-    // lossless; 5 to 7 the same as differential (hierarchical) frames; 8 and
-    // up again with arithmetic coding.
+    // The low nibble of a frame marker: 0 baseline, 1 extended, 2
+    // progressive, 3 lossless; 5 to 7 the last three as differential
+    // (hierarchical) frames; from 8 on, the same with arithmetic coding.
     const int kind = f.marker & 0x0F;
     if ((kind & 0x07) >= 5) return "a hierarchical JPEG";
     if (kind >= 8) return "an arithmetic-coded JPEG";
