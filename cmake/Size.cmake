@@ -15,7 +15,7 @@ if(ZSETUP_WIN32)
   # its own, and that model needs no winpthread; the tree's posix model is for
   # the tests, GoogleTest and std::thread), a terminate handler that does not
   # link the C++ demangler, the library's throws without the old-ABI string,
-  # and only the string members they call.
+  # and std::string's members built small, in place of the library's.
   find_program(ZSETUP_MINGW_WIN32_GCC ${ZSETUP_MINGW_TRIPLE}-gcc-win32 REQUIRED)
   execute_process(COMMAND ${ZSETUP_MINGW_WIN32_GCC} -print-libgcc-file-name
                   OUTPUT_VARIABLE zsetup_win32_model_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE

@@ -4,21 +4,14 @@
 // progressive) and by jpegtran (arithmetic-coded).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "builder/file_io.h"
 #include "builder/maker_artwork.h"
 #include "imaging/jpeg_decoder.h"
 
 namespace zsetup {
 namespace {
-
-std::vector<std::uint8_t> ReadPicture(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(PictureKinds, TheBuilderTakesExactlyThePicturesTheStubDecodes) {
     const std::string pictures = ZSETUP_PICTURES_DIR;
@@ -35,7 +28,7 @@ TEST(PictureKinds, TheBuilderTakesExactlyThePicturesTheStubDecodes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::vector<std::uint8_t> bytes = ReadPicture(c.path);
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(c.path);
         const BgraImage image = DecodeJpeg(bytes);
         EXPECT_EQ(image.width() == 73 && image.height() == 75, c.shown);
         EXPECT_EQ(image.width() == 0, !c.shown);
