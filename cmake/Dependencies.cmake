@@ -1,15 +1,4 @@
 # Every dependency comes from Debian's archive; ./dev setup installs them.
-if(ZSETUP_WIN32)
-  # Static zlib from libz-mingw-w64-dev.
-  find_library(ZLIB_STATIC NAMES libz.a REQUIRED)
-  add_library(zlib_dep INTERFACE)
-  target_link_libraries(zlib_dep INTERFACE ${ZLIB_STATIC})
-else()
-  find_package(ZLIB REQUIRED)
-  add_library(zlib_dep INTERFACE)
-  target_link_libraries(zlib_dep INTERFACE ZLIB::ZLIB)
-endif()
-
 # GoogleTest from Debian's sources, built for this tree.
 set(ZSETUP_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest source tree")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -31,17 +20,22 @@ function(zsetup_mingw_static_dep target prefix archive)
   target_link_libraries(${target} INTERFACE ${prefix}/lib/${archive})
 endfunction()
 
-# libjpeg: Debian's for the host, libjpeg-turbo cross-built by ./dev setup for mingw.
-# liblzma: Debian's for the host, xz-utils' cross-built by ./dev setup for mingw.
+# zlib, libjpeg (libjpeg-turbo) and liblzma (xz-utils): Debian's for the
+# host, cross-built from Debian's sources by ./dev setup for mingw.
 if(ZSETUP_WIN32)
   # ./dev setup prints the prefixes it made; ./dev passes the tree's own.
+  set(ZSETUP_ZLIB_PREFIX "" CACHE PATH "mingw zlib install for this tree's target")
   set(ZSETUP_JPEG_PREFIX "" CACHE PATH "mingw libjpeg-turbo install for this tree's target")
   set(ZSETUP_LZMA_PREFIX "" CACHE PATH "mingw liblzma install for this tree's target")
+  zsetup_mingw_static_dep(zlib_dep "${ZSETUP_ZLIB_PREFIX}" libz.a)
   zsetup_mingw_static_dep(jpeg_dep "${ZSETUP_JPEG_PREFIX}" libjpeg.a)
   zsetup_mingw_static_dep(lzma_dep "${ZSETUP_LZMA_PREFIX}" liblzma.a)
   # Linked statically: lzma.h would otherwise import its functions from a DLL.
   target_compile_definitions(lzma_dep INTERFACE LZMA_API_STATIC)
 else()
+  find_package(ZLIB REQUIRED)
+  add_library(zlib_dep INTERFACE)
+  target_link_libraries(zlib_dep INTERFACE ZLIB::ZLIB)
   find_package(JPEG REQUIRED)
   add_library(jpeg_dep INTERFACE)
   target_link_libraries(jpeg_dep INTERFACE JPEG::JPEG)

@@ -4,9 +4,10 @@
 # (./dev fuzz), the libraries, readers of our output (exiftool, pefile), GNU
 # time (peak memory), man and groff (the man page), dpkg-dev (the .deb),
 # Wine with Xvfb (wine64 always; wine32 where the kernel runs 32-bit
-# programs), the zh_CN locale, and libjpeg-turbo and liblzma (xz-utils)
+# programs), the zh_CN locale, and zlib, libjpeg-turbo and liblzma (xz-utils)
 # cross-built for both mingw targets into a cache that outlives build trees.
-# Prints their prefixes last, as ZSETUP_JPEG_PREFIX_WIN32=...,
+# Prints their prefixes last, as ZSETUP_ZLIB_PREFIX_WIN32=...,
+# ZSETUP_ZLIB_PREFIX_WIN64=..., ZSETUP_JPEG_PREFIX_WIN32=...,
 # ZSETUP_JPEG_PREFIX_WIN64=..., ZSETUP_LZMA_PREFIX_WIN32=... and
 # ZSETUP_LZMA_PREFIX_WIN64=... lines.
 set -euo pipefail
@@ -15,8 +16,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ZSETUP_CACHE=${ZSETUP_CACHE:-/var/cache/zsetup}
 # The build options are part of the name: a cache made with other options is
 # never taken for this one, so changing them rebuilds.
+zlib_prefix() { echo "$ZSETUP_CACHE/zlib-$1-static-o3-sections"; }
 jpeg_prefix() { echo "$ZSETUP_CACHE/libjpeg-turbo-$1-os-nosimd-noarith-noprogressive-decodeonly"; }
-lzma_prefix() { echo "$ZSETUP_CACHE/liblzma-$1-static-lzmaonly-vistathreads"; }
+lzma_prefix() { echo "$ZSETUP_CACHE/liblzma-$1-static-lzmaonly-small-vistathreads"; }
 
 log() { printf '[setup] %s\n' "$*" >&2; }
 
@@ -31,7 +33,7 @@ PACKAGES=(
     cmake g++ make pkg-config
     g++-mingw-w64-i686 binutils-mingw-w64-i686
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-    zlib1g-dev libz-mingw-w64-dev libjpeg-dev liblzma-dev
+    zlib1g-dev libjpeg-dev liblzma-dev
     googletest libtomlplusplus-dev libcli11-dev
     wine wine64 xvfb xdotool x11-utils imagemagick fonts-wqy-microhei
     icoutils liblnk-utils nasm dpkg-dev locales qpdf pigz python3 clang-format
@@ -108,6 +110,28 @@ debian_source() {
     echo "$src"
 }
 
+# build_mingw_zlib TRIPLE PREFIX [CFLAGS...]
+build_mingw_zlib() {
+    local triple=$1 prefix=$2
+    shift 2
+    if [ -f "$prefix/lib/libz.a" ] && [ -f "$prefix/include/zlib.h" ]; then
+        return
+    fi
+    as_root "zlib for mingw $triple"
+    log "cross-building zlib for $triple into $prefix"
+    local work
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"; trap - RETURN' RETURN
+    local src
+    src=$(debian_source zlib "$work")
+    # zlib's own -O3, so inflating is as fast as with the archive's mingw
+    # zlib, plus sections per function: the stub inflates and never deflates,
+    # and its link drops the rest (8 KB of the win32 stub).
+    (cd "$src" && CHOST="$triple" CFLAGS="-O3 -ffunction-sections -fdata-sections $*" \
+        ./configure --static --prefix="$prefix" >/dev/null &&
+        make -s -j"$(nproc)" libz.a >/dev/null && make -s install >/dev/null)
+}
+
 # build_mingw_libjpeg TRIPLE PROCESSOR PREFIX [CFLAGS...]
 build_mingw_libjpeg() {
     local triple=$1 processor=$2 prefix=$3
@@ -173,11 +197,13 @@ build_mingw_liblzma() {
     src=$(debian_source xz-utils "$work")
     # The library only, static. The builder packs with LZMA2 on Windows'
     # own threads; the stub links the decoder alone, its sections dropped
-    # with the rest of what it does not call.
+    # with the rest of what it does not call. Small: the decoder's loops are
+    # not unrolled (11 KB of the win32 stub), and at -O2 it decodes as fast;
+    # the packed bytes are the same.
     (cd "$src" && ./configure -q --host="$triple" --prefix="$prefix" --disable-shared --enable-static \
         --enable-encoders=lzma1,lzma2 --enable-decoders=lzma1,lzma2 --enable-match-finders=hc4,bt4 \
         --enable-checks=crc32,crc64 --enable-threads=vista --disable-xz --disable-xzdec --disable-lzmadec \
-        --disable-lzmainfo --disable-lzma-links --disable-scripts --disable-doc --disable-nls \
+        --disable-lzmainfo --disable-lzma-links --disable-scripts --disable-doc --disable-nls --enable-small \
         CFLAGS="-O2 -ffunction-sections -fdata-sections $*" >/dev/null &&
         make -s -j"$(nproc)" -C src/liblzma >/dev/null && make -s -C src/liblzma install >/dev/null)
 }
@@ -187,10 +213,14 @@ generate_locales
 # No unwind tables on i686: no exception passes through C code. x86_64 keeps
 # them, they are part of its calling convention: the error path's longjmp
 # unwinds through libjpeg's frames with them.
+build_mingw_zlib i686-w64-mingw32 "$(zlib_prefix mingw32)" -fno-asynchronous-unwind-tables
+build_mingw_zlib x86_64-w64-mingw32 "$(zlib_prefix mingw64)"
 build_mingw_libjpeg i686-w64-mingw32 X86 "$(jpeg_prefix mingw32)" -fno-asynchronous-unwind-tables
 build_mingw_libjpeg x86_64-w64-mingw32 AMD64 "$(jpeg_prefix mingw64)"
 build_mingw_liblzma i686-w64-mingw32 "$(lzma_prefix mingw32)" -fno-asynchronous-unwind-tables
 build_mingw_liblzma x86_64-w64-mingw32 "$(lzma_prefix mingw64)"
+echo "ZSETUP_ZLIB_PREFIX_WIN32=$(zlib_prefix mingw32)"
+echo "ZSETUP_ZLIB_PREFIX_WIN64=$(zlib_prefix mingw64)"
 echo "ZSETUP_JPEG_PREFIX_WIN32=$(jpeg_prefix mingw32)"
 echo "ZSETUP_JPEG_PREFIX_WIN64=$(jpeg_prefix mingw64)"
 echo "ZSETUP_LZMA_PREFIX_WIN32=$(lzma_prefix mingw32)"
