@@ -6,6 +6,9 @@
 # longjmp unwinds through any frame with them).
 if(ZSETUP_WIN32)
   add_compile_options(-Os -ffunction-sections -fdata-sections)
+  # No run-time type information: nothing asks a class its type but a catch
+  # clause, and exceptions carry theirs anyway (9 KB of the win32 stub).
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
   if(ZSETUP_ARCH STREQUAL "x86")
     add_compile_options(-fno-asynchronous-unwind-tables)
   endif()

@@ -5,9 +5,16 @@
 
 namespace zsetup {
 
+// Caught again by type, so the Windows programs need no run-time type
+// information to tell which error it is.
 std::string UserTextOf(const std::exception& error) {
-    if (dynamic_cast<const std::bad_alloc*>(&error)) return "  提示：内存不足，无法继续。  ";
-    return error.what();
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "  提示：内存不足，无法继续。  ";
+    } catch (...) {
+        return error.what();
+    }
 }
 
 std::function<void()> HandlerBoundary::Wrap(std::function<void()> handler) {

@@ -13,8 +13,8 @@
 
 namespace zsetup {
 
-// The text a user sees for an error: out of memory said in words, not as
-// "std::bad_alloc".
+// The text a user sees for the error being handled (called inside its
+// catch): out of memory said in words, not as "std::bad_alloc".
 std::string UserTextOf(const std::exception& error);
 
 class HandlerBoundary {
