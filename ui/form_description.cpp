@@ -18,7 +18,7 @@ std::unique_ptr<Form> BuildForm(const FormDescription& description) {
         Widget& w = parent->Add(std::make_unique<Widget>(c.kind, c.name, parent));
         w.SetBounds(c.bounds);
         w.SetCaption(c.caption ? c.caption : "");
-        w.SetFont(c.font);
+        if (c.font) w.SetFont(*c.font);
         if (c.kind == Kind::LinkLabel) w.hot_colour = c.colour;
         else w.SetColour(c.colour);
         w.SetVisible(!(c.flags & kHidden));

@@ -25,8 +25,8 @@ struct ControlRow {
     const char* parent;  // nullptr: the form itself
     Rect bounds;         // relative to the parent's client area
     const char* caption;
-    Font font;
-    Colour colour;  // background, or the hot colour of a link label
+    const Font* font;  // nullptr: the default; else a font that outlives the form's building
+    Colour colour;     // background, or the hot colour of a link label
     unsigned flags;
 };
 

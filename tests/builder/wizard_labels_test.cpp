@@ -36,9 +36,9 @@ TEST(WizardLabels, AreTheFormsLabels) {
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->bounds.width, label.width);
         EXPECT_EQ(row->bounds.height, label.height);
-        EXPECT_EQ(row->font.face, "微软雅黑");  // GBK here, as in the form
-        EXPECT_EQ(row->font.height, kWizardFontPx);
-        EXPECT_FALSE(row->font.bold);
+        EXPECT_EQ(row->font->face, "微软雅黑");  // GBK here, as in the form
+        EXPECT_EQ(row->font->height, kWizardFontPx);
+        EXPECT_FALSE(row->font->bold);
         EXPECT_EQ((row->flags & ui::kWordWrap) != 0, label.wraps);
         const std::string parent = row->parent;
         if (parent.rfind("Sheet", 0) == 0) {

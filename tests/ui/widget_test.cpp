@@ -25,7 +25,7 @@ FormDescription SampleForm() {
             kSystemWindowColour,
             {
                 {Kind::Panel, "Header", nullptr, {0, 0, 537, 81}, nullptr, {}, Rgb(133, 155, 222), 0},
-                {Kind::Label, "Title", "Header", {16, 16, 200, 20}, "安装", kYaHei, kInheritColour, 0},
+                {Kind::Label, "Title", "Header", {16, 16, 200, 20}, "安装", &kYaHei, kInheritColour, 0},
                 {Kind::PageControl, "Pages", nullptr, {1, 60, 526, 181}, nullptr, {}, kInheritColour, kHiddenTabs},
                 {Kind::Page, "Page0", "Pages", {0, 0, 526, 181}, nullptr, {}, kInheritColour, 0},
                 {Kind::Page, "Page1", "Pages", {0, 0, 526, 181}, nullptr, {}, kInheritColour, 0},

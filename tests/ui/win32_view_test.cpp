@@ -48,17 +48,17 @@ FormDescription TestForm() {
             kSystemWindowColour,
             {
                 {Kind::Panel, "Header", nullptr, {0, 0, 420, 50}, nullptr, {}, Rgb(133, 155, 222), 0},
-                {Kind::Label, "Title", "Header", {16, 16, 300, 20}, kTitle.c_str(), kWhiteBold, kInheritColour, 0},
-                {Kind::PageControl, "Pages", nullptr, {1, 50, 418, 140}, nullptr, kYaHei, kInheritColour, kHiddenTabs},
-                {Kind::Page, "Page0", "Pages", {0, 0, 418, 140}, nullptr, kYaHei, kInheritColour, 0},
-                {Kind::Page, "Page1", "Pages", {0, 0, 418, 140}, nullptr, kYaHei, kInheritColour, 0},
+                {Kind::Label, "Title", "Header", {16, 16, 300, 20}, kTitle.c_str(), &kWhiteBold, kInheritColour, 0},
+                {Kind::PageControl, "Pages", nullptr, {1, 50, 418, 140}, nullptr, &kYaHei, kInheritColour, kHiddenTabs},
+                {Kind::Page, "Page0", "Pages", {0, 0, 418, 140}, nullptr, &kYaHei, kInheritColour, 0},
+                {Kind::Page, "Page1", "Pages", {0, 0, 418, 140}, nullptr, &kYaHei, kInheritColour, 0},
                 {Kind::Label, "Name", "Page0", {16, 12, 200, 16}, kName.c_str(), {}, kInheritColour, 0},
                 {Kind::LinkLabel,
                  "Link",
                  "Page0",
                  {16, 36, 200, 16},
                  kLink.c_str(),
-                 kLinkFont,
+                 &kLinkFont,
                  Rgb(255, 153, 0),
                  kHandCursor},
                 {Kind::ImageButton, "Browse", "Page0", {250, 36, 39, 25}, "...", {}, kInheritColour, kHandCursor},
@@ -67,7 +67,7 @@ FormDescription TestForm() {
                 {Kind::Edit, "Folder", "Page1", {16, 12, 226, 22}, kFolder.c_str(), {}, kInheritColour, 0},
                 {Kind::CheckBox, "Start", "Page1", {16, 44, 200, 17}, kStart.c_str(), {}, kInheritColour, kChecked},
                 {Kind::Bevel, "Line", nullptr, {20, 194, 380, 2}, nullptr, {}, kInheritColour, 0},
-                {Kind::PushButton, "Next", nullptr, {310, 202, 89, 30}, kNext.c_str(), kYaHei, kInheritColour, 0},
+                {Kind::PushButton, "Next", nullptr, {310, 202, 89, 30}, kNext.c_str(), &kYaHei, kInheritColour, 0},
             }};
 }
 
@@ -583,10 +583,10 @@ FormDescription ButtonRowForm() {
             {
                 {Kind::Panel, "Header", nullptr, {0, 0, 420, 30}, nullptr, {}, kThemeColour, 0},
                 {Kind::ImageButton, "Browse", nullptr, {16, 40, 39, 25}, "...", {}, kInheritColour, kHandCursor},
-                {Kind::PushButton, "Prev", nullptr, {112, 80, 91, 30}, "上一步", kYaHei, kInheritColour, kHidden},
-                {Kind::PushButton, "Next", nullptr, {216, 80, 89, 30}, kNext.c_str(), kYaHei, kInheritColour, 0},
-                {Kind::PushButton, "Agree", nullptr, {216, 80, 91, 30}, "同意", kYaHei, kInheritColour, kHidden},
-                {Kind::PushButton, "Cancel", nullptr, {320, 80, 91, 30}, "取消", kYaHei, kInheritColour, 0},
+                {Kind::PushButton, "Prev", nullptr, {112, 80, 91, 30}, "上一步", &kYaHei, kInheritColour, kHidden},
+                {Kind::PushButton, "Next", nullptr, {216, 80, 89, 30}, kNext.c_str(), &kYaHei, kInheritColour, 0},
+                {Kind::PushButton, "Agree", nullptr, {216, 80, 91, 30}, "同意", &kYaHei, kInheritColour, kHidden},
+                {Kind::PushButton, "Cancel", nullptr, {320, 80, 91, 30}, "取消", &kYaHei, kInheritColour, 0},
             }};
 }
 
@@ -767,10 +767,10 @@ FormDescription KeyForm() {
             {
                 {Kind::Edit, "Folder", nullptr, {16, 8, 226, 22}, kFolder.c_str(), {}, kInheritColour, 0},
                 {Kind::CheckBox, "Start", nullptr, {16, 34, 200, 17}, kStart.c_str(), {}, kInheritColour, 0},
-                {Kind::LinkLabel, "Link", nullptr, {16, 56, 200, 16}, kLink.c_str(), kLinkFont, Rgb(255, 153, 0), 0},
-                {Kind::PushButton, "Next", nullptr, {216, 80, 89, 30}, kNext.c_str(), kYaHei, kInheritColour, 0},
-                {Kind::PushButton, "Agree", nullptr, {216, 80, 91, 30}, "同意", kYaHei, kInheritColour, kHidden},
-                {Kind::PushButton, "Cancel", nullptr, {320, 80, 91, 30}, "取消", kYaHei, kInheritColour, 0},
+                {Kind::LinkLabel, "Link", nullptr, {16, 56, 200, 16}, kLink.c_str(), &kLinkFont, Rgb(255, 153, 0), 0},
+                {Kind::PushButton, "Next", nullptr, {216, 80, 89, 30}, kNext.c_str(), &kYaHei, kInheritColour, 0},
+                {Kind::PushButton, "Agree", nullptr, {216, 80, 91, 30}, "同意", &kYaHei, kInheritColour, kHidden},
+                {Kind::PushButton, "Cancel", nullptr, {320, 80, 91, 30}, "取消", &kYaHei, kInheritColour, 0},
             }};
 }
 
