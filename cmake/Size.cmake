@@ -31,9 +31,9 @@ if(ZSETUP_WIN32)
                                      ${PROJECT_SOURCE_DIR}/base/win32/string_members.cpp)
     # Searched first, that model's folder gives the link its libstdc++ and libgcc.
     target_link_options(${target} PRIVATE -Wl,--gc-sections -L${ZSETUP_WIN32_MODEL_LIBS})
-    # GNU ld's PE link keeps every object's copy of the same few unwind CIEs
-    # (i686 unwinds with DWARF tables; x86_64 with the system's, which have
-    # none): one copy of each is left, 15 KB less in each program.
+    # GNU ld's PE link keeps every object's copy of the same few DWARF unwind
+    # CIEs: one copy of each is left, 15 KB less in each program. Only i686
+    # unwinds with DWARF tables; x86_64 uses Windows' own, which have no CIEs.
     if(ZSETUP_ARCH STREQUAL "x86")
       add_custom_command(TARGET ${target} POST_BUILD
                          COMMAND ${PROJECT_SOURCE_DIR}/scripts/merge-unwind-cies $<TARGET_FILE:${target}>

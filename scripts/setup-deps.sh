@@ -110,20 +110,31 @@ debian_source() {
     echo "$src"
 }
 
-# build_mingw_zlib TRIPLE PREFIX [CFLAGS...]
-build_mingw_zlib() {
-    local triple=$1 prefix=$2
-    shift 2
-    if [ -f "$prefix/lib/libz.a" ] && [ -f "$prefix/include/zlib.h" ]; then
+# cross_build WHAT PACKAGE TRIPLE PREFIX ARCHIVE HEADER RECIPE [ARGS...]:
+# unless PREFIX holds lib/ARCHIVE and include/HEADER already, unpacks Debian's
+# source of PACKAGE in a scratch folder and runs
+# RECIPE SOURCE SCRATCH TRIPLE PREFIX [ARGS...], which installs into PREFIX.
+cross_build() {
+    local what=$1 package=$2 triple=$3 prefix=$4 archive=$5 header=$6 recipe=$7
+    shift 7
+    if [ -f "$prefix/lib/$archive" ] && [ -f "$prefix/include/$header" ]; then
         return
     fi
-    as_root "zlib for mingw $triple"
-    log "cross-building zlib for $triple into $prefix"
+    as_root "$what for mingw $triple"
+    log "cross-building $what for $triple into $prefix"
     local work
     work=$(mktemp -d)
+    # Once: the trap would otherwise stay for every later function's return.
     trap 'rm -rf "$work"; trap - RETURN' RETURN
     local src
-    src=$(debian_source zlib "$work")
+    src=$(debian_source "$package" "$work")
+    "$recipe" "$src" "$work" "$triple" "$prefix" "$@"
+}
+
+# zlib_recipe SOURCE SCRATCH TRIPLE PREFIX [CFLAGS...]
+zlib_recipe() {
+    local src=$1 triple=$3 prefix=$4
+    shift 4
     # zlib's own -O3, so inflating is as fast as with the archive's mingw
     # zlib, plus sections per function: the stub inflates and never deflates,
     # and its link drops the rest (8 KB of the win32 stub).
@@ -132,22 +143,11 @@ build_mingw_zlib() {
         make -s -j"$(nproc)" libz.a >/dev/null && make -s install >/dev/null)
 }
 
-# build_mingw_libjpeg TRIPLE PROCESSOR PREFIX [CFLAGS...]
-build_mingw_libjpeg() {
-    local triple=$1 processor=$2 prefix=$3
-    shift 3
+# libjpeg_recipe SOURCE SCRATCH TRIPLE PREFIX PROCESSOR [CFLAGS...]
+libjpeg_recipe() {
+    local src=$1 work=$2 triple=$3 prefix=$4 processor=$5
+    shift 5
     local cflags="-ffunction-sections -fdata-sections -DNO_GETENV $*"
-    if [ -f "$prefix/lib/libjpeg.a" ] && [ -f "$prefix/include/jpeglib.h" ]; then
-        return
-    fi
-    as_root "libjpeg-turbo for mingw $triple"
-    log "cross-building libjpeg-turbo for $triple into $prefix"
-    local work
-    work=$(mktemp -d)
-    # Once: the trap would otherwise stay for every later function's return.
-    trap 'rm -rf "$work"; trap - RETURN' RETURN
-    local src
-    src=$(debian_source libjpeg-turbo "$work")
     cat >"$work/toolchain.cmake" <<TC
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR $processor)
@@ -181,20 +181,10 @@ TC
     cmake --install "$work/build" >/dev/null
 }
 
-# build_mingw_liblzma TRIPLE PREFIX [CFLAGS...]
-build_mingw_liblzma() {
-    local triple=$1 prefix=$2
-    shift 2
-    if [ -f "$prefix/lib/liblzma.a" ] && [ -f "$prefix/include/lzma.h" ]; then
-        return
-    fi
-    as_root "liblzma for mingw $triple"
-    log "cross-building liblzma for $triple into $prefix"
-    local work
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"; trap - RETURN' RETURN
-    local src
-    src=$(debian_source xz-utils "$work")
+# liblzma_recipe SOURCE SCRATCH TRIPLE PREFIX [CFLAGS...]
+liblzma_recipe() {
+    local src=$1 triple=$3 prefix=$4
+    shift 4
     # The library only, static. The builder packs with LZMA2 on Windows'
     # own threads; the stub links the decoder alone, its sections dropped
     # with the rest of what it does not call. Small: the decoder's loops are
@@ -213,12 +203,16 @@ generate_locales
 # No unwind tables on i686: no exception passes through C code. x86_64 keeps
 # them, they are part of its calling convention: the error path's longjmp
 # unwinds through libjpeg's frames with them.
-build_mingw_zlib i686-w64-mingw32 "$(zlib_prefix mingw32)" -fno-asynchronous-unwind-tables
-build_mingw_zlib x86_64-w64-mingw32 "$(zlib_prefix mingw64)"
-build_mingw_libjpeg i686-w64-mingw32 X86 "$(jpeg_prefix mingw32)" -fno-asynchronous-unwind-tables
-build_mingw_libjpeg x86_64-w64-mingw32 AMD64 "$(jpeg_prefix mingw64)"
-build_mingw_liblzma i686-w64-mingw32 "$(lzma_prefix mingw32)" -fno-asynchronous-unwind-tables
-build_mingw_liblzma x86_64-w64-mingw32 "$(lzma_prefix mingw64)"
+cross_build zlib zlib i686-w64-mingw32 "$(zlib_prefix mingw32)" libz.a zlib.h \
+    zlib_recipe -fno-asynchronous-unwind-tables
+cross_build zlib zlib x86_64-w64-mingw32 "$(zlib_prefix mingw64)" libz.a zlib.h zlib_recipe
+cross_build libjpeg-turbo libjpeg-turbo i686-w64-mingw32 "$(jpeg_prefix mingw32)" libjpeg.a jpeglib.h \
+    libjpeg_recipe X86 -fno-asynchronous-unwind-tables
+cross_build libjpeg-turbo libjpeg-turbo x86_64-w64-mingw32 "$(jpeg_prefix mingw64)" libjpeg.a jpeglib.h \
+    libjpeg_recipe AMD64
+cross_build liblzma xz-utils i686-w64-mingw32 "$(lzma_prefix mingw32)" liblzma.a lzma.h \
+    liblzma_recipe -fno-asynchronous-unwind-tables
+cross_build liblzma xz-utils x86_64-w64-mingw32 "$(lzma_prefix mingw64)" liblzma.a lzma.h liblzma_recipe
 echo "ZSETUP_ZLIB_PREFIX_WIN32=$(zlib_prefix mingw32)"
 echo "ZSETUP_ZLIB_PREFIX_WIN64=$(zlib_prefix mingw64)"
 echo "ZSETUP_JPEG_PREFIX_WIN32=$(jpeg_prefix mingw32)"
