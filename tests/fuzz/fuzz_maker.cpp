@@ -3,11 +3,12 @@
 // a marker ("*.", not installed); the rest is the profile as SETUPMAKER and
 // "Z_maker.cx" carry it. ReadMakerProfile accepts it or throws a PackageError
 // naming SETUPMAKER; what it accepts writes back to a profile that reads the
-// same; MakerProfileProblem accepts exactly a run file that is an installed
-// row of the record.
+// same; MakerProfileProblem accepts exactly a run file and an entry icon
+// that are each absent or an installed row of the record.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "package/errors.h"
@@ -27,6 +28,8 @@ void CheckAccepted(const MakerProfile& p) {
             Require(!name.empty() && name.size() <= kMakerProcessBytes, "program names fit their field");
     }
     Require(!p.run_file || (*p.run_file >= 0 && *p.run_file < kMaxRows), "the run file is a record row");
+    Require(!p.entry_icon || (p.complete_entry && *p.entry_icon >= 0 && *p.entry_icon < kMaxRows),
+            "the entry icon is a record row of the complete entry");
     const std::vector<std::uint8_t> written = WriteMakerProfile(p);
     Require(ReadMakerProfile(written.data(), written.size()) == p, "what is read writes back the same");
 }
@@ -53,8 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckAccepted(profile);
     const std::string problem = MakerProfileProblem(profile, *record);
-    const bool installed = !profile.run_file || (*profile.run_file < record->FileCount && *profile.run_file != marker);
-    Require(problem.empty() == installed, "the run file is accepted exactly when it is an installed row");
+    const auto installed = [&](const std::optional<int>& row) {
+        return !row || (*row < record->FileCount && *row != marker);
+    };
+    Require(problem.empty() == (installed(profile.run_file) && installed(profile.entry_icon)),
+            "the run file and the entry icon are accepted exactly when each is an installed row");
     Require(problem.empty() || problem.rfind("SETUPMAKER: ", 0) == 0, "a problem names SETUPMAKER");
     return 0;
 }
