@@ -31,6 +31,11 @@ if(ZSETUP_WIN32)
                                      ${PROJECT_SOURCE_DIR}/base/win32/string_members.cpp)
     # Searched first, that model's folder gives the link its libstdc++ and libgcc.
     target_link_options(${target} PRIVATE -Wl,--gc-sections -L${ZSETUP_WIN32_MODEL_LIBS})
+    # The link map says which library members the program took (the
+    # win32.size tests read it).
+    set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+    target_link_options(${target} PRIVATE -Wl,-Map,${map})
+    set_property(TARGET ${target} PROPERTY ZSETUP_LINK_MAP ${map})
     # GNU ld's PE link keeps every object's copy of the same few DWARF unwind
     # CIEs: one copy of each is left, 15 KB less in each program. Only i686
     # unwinds with DWARF tables; x86_64 uses Windows' own, which have no CIEs.
