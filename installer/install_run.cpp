@@ -7,7 +7,7 @@
 
 #include "installer/main_form.h"
 #include "installer/wizard_texts.h"
-#include "package/installed_record.h"
+#include "package/copy_digest.h"
 #include "package/setup_map.h"
 #include "wizard/repaint_pacer.h"
 #include "package/errors.h"

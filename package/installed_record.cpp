@@ -5,11 +5,11 @@
 #include <set>
 
 #include "package/config_blob.h"
+#include "package/copy_digest.h"
 #include "package/config_validation.h"
 #include "package/errors.h"
 #include "package/extra_files.h"
 #include "package/packed_blob.h"
-#include "package/sha256.h"
 #include "text/gbk.h"
 
 namespace zsetup {
@@ -69,18 +69,6 @@ std::vector<std::string> InstalledPrograms(const std::vector<std::string>& names
     for (const std::string& name : names)
         if (installed.count(FoldAsciiCase(name))) kept.push_back(name);
     return kept;
-}
-
-std::string CopyDigest(const std::vector<std::uint8_t>& bytes) {
-    Sha256 sha;
-    sha.Add(bytes.data(), bytes.size());
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const std::uint8_t byte : sha.Finish()) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 0xF];
-    }
-    return hex;
 }
 
 void CheckCopiesAgainstEntry(const InstalledCopies& copies, const std::optional<InstalledEntry>& entry,

@@ -49,9 +49,6 @@ std::optional<InstalledRecord> ReadInstalledRecord(const InstalledCopies& copies
 std::vector<std::string> InstalledPrograms(const std::vector<std::string>& names, const SetupConfig& record,
                                            const std::vector<FileEntry>& extra_files);
 
-// SHA-256 of a copy's bytes, as the install keeps it (installed::CopyDigests).
-std::string CopyDigest(const std::vector<std::uint8_t>& bytes);
-
 // What the uninstall entry, which only administrators may write, says of the
 // install: its folder (InstallLocation) and the digests of its copies (none
 // from an install made before they were kept).

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "installer/wizard_texts.h"
-#include "package/installed_record.h"
+#include "package/copy_digest.h"
 #include "package/maker_profile.h"
 #include "platform/registry_accessor.h"
 #include "tests/installer/wizard_fixture.h"

@@ -1,6 +1,7 @@
 // What the uninstaller reads from beside itself, from the three copies'
 // bytes: the record's copy must be exactly a record, the file table's copy is
 // bounded before it is unpacked, and everything is checked together.
+#include "package/copy_digest.h"
 #include "package/installed_record.h"
 
 #include <gtest/gtest.h>
