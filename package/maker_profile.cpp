@@ -5,68 +5,14 @@
 #include "base/little_endian.h"
 #include "package/config_validation.h"
 #include "package/errors.h"
+#include "package/maker_profile_fields.h"
 #include "text/gbk.h"
 
 namespace zsetup {
+
+using namespace maker_fields;
+
 namespace {
-
-constexpr std::size_t kHeaderBytes = 5;
-constexpr std::size_t kFieldHeaderBytes = 3;
-
-enum Tag : std::uint8_t {
-    kPageTitle = 1,
-    kCredit,
-    kAlreadyInstalled,
-    kChecksumQuestion,
-    kQuitQuestion,
-    kCaption,
-    kFolderExample,
-    kSite,
-    kSiteText,
-    kTutorialText,
-    kTutorialAddress,
-    kProcesses,
-    kRunFile,
-    kFlags,
-    kFolderRoot,
-    kHelpLink,
-    kUpdateLink,
-    kCompleteEntry,
-};
-
-enum Flag : std::uint8_t {
-    kLicenceInline = 1,
-    kNoTutorial = 2,
-    kKeepFolderClosed = 4,
-};
-constexpr std::uint8_t kAllFlags = kLicenceInline | kNoTutorial | kKeepFolderClosed;
-
-// How a text is checked beyond its GBK form and limit.
-enum class Shape { Line, Message, Site, Address };
-
-struct TextField {
-    Tag tag;
-    const char* name;
-    std::size_t limit;
-    Shape shape;
-    std::optional<std::string> MakerProfile::*member;
-};
-
-const TextField kTextFields[] = {
-    {kPageTitle, "page title", kMakerLineBytes, Shape::Line, &MakerProfile::page_title},
-    {kCredit, "credit", kMakerLineBytes, Shape::Line, &MakerProfile::credit},
-    {kAlreadyInstalled, "installed question", kMakerQuestionBytes, Shape::Message, &MakerProfile::already_installed},
-    {kChecksumQuestion, "checksum question", kMakerQuestionBytes, Shape::Message, &MakerProfile::checksum_question},
-    {kQuitQuestion, "cancel question", kMakerQuitBytes, Shape::Message, &MakerProfile::quit_question},
-    {kCaption, "caption", kMakerLineBytes, Shape::Line, &MakerProfile::caption},
-    {kFolderExample, "folder example", kTextBytes, Shape::Line, &MakerProfile::folder_example},
-    {kSite, "site", kMakerAddressBytes, Shape::Site, &MakerProfile::site},
-    {kSiteText, "site text", kMakerLineBytes, Shape::Line, &MakerProfile::site_text},
-    {kTutorialText, "tutorial text", kMakerLineBytes, Shape::Line, &MakerProfile::tutorial_text},
-    {kTutorialAddress, "tutorial address", kMakerAddressBytes, Shape::Address, &MakerProfile::tutorial_address},
-    {kHelpLink, "help link", kMakerAddressBytes, Shape::Address, &MakerProfile::help_link},
-    {kUpdateLink, "update link", kMakerAddressBytes, Shape::Address, &MakerProfile::update_link},
-};
 
 [[noreturn]] void Refuse(const std::string& why) { throw PackageError(std::string(kMakerResource) + ": " + why); }
 
@@ -120,33 +66,6 @@ void CheckProcesses(const std::vector<std::string>& names) {
     }
 }
 
-void CheckProfile(const MakerProfile& p) {
-    for (const TextField& field : kTextFields)
-        if (const auto& text = p.*field.member) CheckText(field, *text);
-    if (p.processes) CheckProcesses(*p.processes);
-    if (p.run_file && (*p.run_file < 0 || *p.run_file >= kMaxRows)) Refuse("run file: no row of the file table");
-    if (!p.complete_entry && (p.entry_icon || p.help_link || p.update_link))
-        Refuse("uninstall entry: an icon or link, yet not the complete entry");
-    if (p.entry_icon && (*p.entry_icon < 0 || *p.entry_icon >= kMaxRows))
-        Refuse("uninstall entry: the icon is no row of the file table");
-    if (p.no_tutorial && (p.tutorial_text || p.tutorial_address))
-        Refuse("tutorial: no check box, yet its text or address");
-}
-
-void AddField(std::vector<std::uint8_t>& out, Tag tag, const std::string& bytes) {
-    out.push_back(tag);
-    out.push_back(static_cast<std::uint8_t>(bytes.size() & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
-    out.insert(out.end(), bytes.begin(), bytes.end());
-}
-
-// Program names one after another, each ended by a zero byte.
-std::string JoinNames(const std::vector<std::string>& names) {
-    std::string joined;
-    for (const std::string& name : names) joined += name + '\0';
-    return joined;
-}
-
 std::vector<std::string> SplitNames(const std::string& joined) {
     if (!joined.empty() && joined.back() != '\0') Refuse("programs: the last name is not ended");
     std::vector<std::string> names;
@@ -160,40 +79,17 @@ std::vector<std::string> SplitNames(const std::string& joined) {
 
 }  // namespace
 
-bool MakerProfile::operator==(const MakerProfile& o) const {
+void maker_fields::CheckProfile(const MakerProfile& p) {
     for (const TextField& field : kTextFields)
-        if (this->*field.member != o.*field.member) return false;
-    return no_tutorial == o.no_tutorial && processes == o.processes && licence_inline == o.licence_inline &&
-           run_file == o.run_file && keep_folder_closed == o.keep_folder_closed && folder_root == o.folder_root &&
-           complete_entry == o.complete_entry && entry_icon == o.entry_icon;
-}
-
-std::vector<std::uint8_t> WriteMakerProfile(const MakerProfile& p) {
-    CheckProfile(p);
-    std::vector<std::uint8_t> out(kMakerMark, kMakerMark + 4);
-    out.push_back(kMakerProfileVersion);
-    for (const TextField& field : kTextFields)
-        if (const auto& text = p.*field.member) AddField(out, field.tag, *text);
-    if (p.processes) AddField(out, kProcesses, JoinNames(*p.processes));
-    if (p.run_file) {
-        std::string index(2, '\0');
-        WriteLe16(reinterpret_cast<std::uint8_t*>(index.data()), static_cast<std::uint16_t>(*p.run_file));
-        AddField(out, kRunFile, index);
-    }
-    const std::uint8_t flags = (p.licence_inline ? kLicenceInline : 0) | (p.no_tutorial ? kNoTutorial : 0) |
-                               (p.keep_folder_closed ? kKeepFolderClosed : 0);
-    if (flags) AddField(out, kFlags, std::string(1, static_cast<char>(flags)));
-    if (p.folder_root != FolderRoot::kDrive)
-        AddField(out, kFolderRoot, std::string(1, static_cast<char>(p.folder_root)));
-    if (p.complete_entry) {
-        std::string icon;
-        if (p.entry_icon) {
-            icon.assign(2, '\0');
-            WriteLe16(reinterpret_cast<std::uint8_t*>(icon.data()), static_cast<std::uint16_t>(*p.entry_icon));
-        }
-        AddField(out, kCompleteEntry, icon);
-    }
-    return out;
+        if (const auto& text = p.*field.member) CheckText(field, *text);
+    if (p.processes) CheckProcesses(*p.processes);
+    if (p.run_file && (*p.run_file < 0 || *p.run_file >= kMaxRows)) Refuse("run file: no row of the file table");
+    if (!p.complete_entry && (p.entry_icon || p.help_link || p.update_link))
+        Refuse("uninstall entry: an icon or link, yet not the complete entry");
+    if (p.entry_icon && (*p.entry_icon < 0 || *p.entry_icon >= kMaxRows))
+        Refuse("uninstall entry: the icon is no row of the file table");
+    if (p.no_tutorial && (p.tutorial_text || p.tutorial_address))
+        Refuse("tutorial: no check box, yet its text or address");
 }
 
 MakerProfile ReadMakerProfile(const std::uint8_t* data, std::size_t size) {
