@@ -72,5 +72,6 @@ struct DefinedHere {
 
 }  // namespace zsetup
 
-template struct zsetup::DefinedHere<static_cast<void (*)(char*, const char*, const char*) noexcept>(&String::_S_copy_chars)>;
+template struct zsetup::DefinedHere<static_cast<void (*)(char*, const char*, const char*) noexcept>(
+    &String::_S_copy_chars)>;
 template struct zsetup::DefinedHere<static_cast<void (*)(char*, char*, char*) noexcept>(&String::_S_copy_chars)>;
