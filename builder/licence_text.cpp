@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "text/encoding.h"
+#include "text/utf16.h"
 #include "text/utf8.h"
 
 namespace zsetup {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "base/little_endian.h"
-#include "text/utf8.h"
 #include "text/encoding.h"
+#include "text/utf16.h"
 
 namespace zsetup {
 namespace {
