@@ -5,15 +5,6 @@
 
 namespace zsetup {
 
-std::string LinkFile(const std::string& folder, const std::string& link_name) {
-    return folder + "\\" + link_name + ".lnk";
-}
-
-std::string ProgramGroupFolder(Registry& registry, const std::string& group) {
-    const std::string programs = GetProgramsDir(registry);
-    return programs.empty() ? std::string() : programs + "\\" + group;
-}
-
 std::string CreateShellLink(Shell& shell, const std::string& target, const std::string& link_name,
                             const std::string& folder, const std::string& arguments) {
     ShellLink link;

@@ -1,5 +1,5 @@
-// Shell links (.lnk) for the installed product: on the Desktop and in a
-// program group of the Start menu.
+// Shell links (.lnk) for the installed product: made on the Desktop and in a
+// program group of the Start menu, where link_places.h says.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "services/link_places.h"
 
 namespace zsetup {
 
@@ -21,13 +22,6 @@ public:
 private:
     std::uint32_t code_;
 };
-
-// The link file a link of that name makes in a folder: folder + "\" +
-// link_name + ".lnk" (".lnk" is appended even when the name has it).
-std::string LinkFile(const std::string& folder, const std::string& link_name);
-// The program group's folder below the user's Programs folder; empty when
-// the user has none.
-std::string ProgramGroupFolder(Registry& registry, const std::string& group);
 
 // Saves LinkFile(folder, link_name) pointing at the target, with the
 // target's own icon and its folder as working directory; gives that file.

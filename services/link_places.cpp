@@ -1,0 +1,16 @@
+#include "services/link_places.h"
+
+#include "services/shell_folders.h"
+
+namespace zsetup {
+
+std::string LinkFile(const std::string& folder, const std::string& link_name) {
+    return folder + "\\" + link_name + ".lnk";
+}
+
+std::string ProgramGroupFolder(Registry& registry, const std::string& group) {
+    const std::string programs = GetProgramsDir(registry);
+    return programs.empty() ? std::string() : programs + "\\" + group;
+}
+
+}  // namespace zsetup
