@@ -1,18 +1,17 @@
 #!/usr/bin/python3
 """merge-unwind-cies on small tables made here: which CIEs become one, and
 that every FDE still means what it meant where it now stands."""
-import importlib.machinery
-import importlib.util
 import os
 import struct
 import sys
+import types
 import unittest
 
 SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "merge-unwind-cies")
-loader = importlib.machinery.SourceFileLoader("merge_unwind_cies", SCRIPT)
-spec = importlib.util.spec_from_loader(loader.name, loader)
-merge = importlib.util.module_from_spec(spec)
-loader.exec_module(merge)
+# The tool is a script without a .py name: its code is run into a module here.
+merge = types.ModuleType("merge_unwind_cies")
+with open(SCRIPT, encoding="utf-8") as source:
+    exec(compile(source.read(), SCRIPT, "exec"), merge.__dict__)
 
 ADDRESS = 0x5000  # where the table's first byte is
 PCREL_SDATA4, INDIRECT_PCREL_SDATA4 = 0x1B, 0x9B
