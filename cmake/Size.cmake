@@ -28,7 +28,8 @@ if(ZSETUP_WIN32)
   function(zsetup_small_program target)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/base/win32/quiet_terminate.cpp
                                      ${PROJECT_SOURCE_DIR}/base/win32/library_throws.cpp
-                                     ${PROJECT_SOURCE_DIR}/base/win32/string_members.cpp)
+                                     ${PROJECT_SOURCE_DIR}/base/win32/string_members.cpp
+                                     ${PROJECT_SOURCE_DIR}/base/win32/static_guards.cpp)
     # Searched first, that model's folder gives the link its libstdc++ and libgcc.
     target_link_options(${target} PRIVATE -Wl,--gc-sections -L${ZSETUP_WIN32_MODEL_LIBS})
     # The link map says which library members the program took (the
