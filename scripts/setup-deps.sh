@@ -17,7 +17,7 @@ ZSETUP_CACHE=${ZSETUP_CACHE:-/var/cache/zsetup}
 # The build options are part of the name: a cache made with other options is
 # never taken for this one, so changing them rebuilds.
 zlib_prefix() { echo "$ZSETUP_CACHE/zlib-$1-static-o3-sections"; }
-jpeg_prefix() { echo "$ZSETUP_CACHE/libjpeg-turbo-$1-os-nosimd-noarith-noprogressive-decodeonly"; }
+jpeg_prefix() { echo "$ZSETUP_CACHE/libjpeg-turbo-$1-os-nosimd-noarith-noprogressive-decodeonly-bgraonly"; }
 lzma_prefix() { echo "$ZSETUP_CACHE/liblzma-$1-static-lzmaonly-small-vistathreads"; }
 
 log() { printf '[setup] %s\n' "$*" >&2; }
@@ -36,7 +36,7 @@ PACKAGES=(
     zlib1g-dev libjpeg-dev liblzma-dev
     googletest libtomlplusplus-dev libcli11-dev
     wine wine64 xvfb xdotool x11-utils imagemagick fonts-wqy-microhei
-    icoutils liblnk-utils nasm dpkg-dev locales qpdf pigz python3 clang-format
+    icoutils liblnk-utils nasm dpkg-dev patch locales qpdf pigz python3 clang-format
     clang libclang-rt-14-dev clang-tidy shellcheck
     osslsigncode openssl
     libimage-exiftool-perl python3-pefile python3-yaml python3-jsonschema time
@@ -167,6 +167,8 @@ TC
     # baseline and extended pictures.
     sed -i -E 's/^#define (DCT_IFAST_SUPPORTED|DCT_FLOAT_SUPPORTED|IDCT_SCALING_SUPPORTED|UPSAMPLE_MERGING_SUPPORTED|QUANT_1PASS_SUPPORTED|QUANT_2PASS_SUPPORTED|D_PROGRESSIVE_SUPPORTED|BLOCK_SMOOTHING_SUPPORTED)\b/#undef \1/' \
         "$src/jmorecfg.h"
+    # Its colour converters keep the one pixel layout the stub asks for.
+    patch -s -d "$src" -p1 <"$here/patches/libjpeg-bgra-only.patch"
     mkdir -p "$prefix"
     # Only what the stub needs, as small as it comes: the stub decodes two
     # small pictures once, so SIMD (which also drags the encoder's kernels in
