@@ -1,3 +1,5 @@
+// The table as the programs read it; the builder writes it with
+// extra_files_writer.cpp.
 #include "package/extra_files.h"
 
 #include <cstring>
@@ -7,16 +9,6 @@
 #include "package/packed_blob.h"
 
 namespace zsetup {
-namespace {}  // namespace
-
-std::vector<std::uint8_t> ExtraFilesBytes(const std::vector<FileEntry>& rows) {
-    std::vector<std::uint8_t> bytes(kExtraFilesHeaderSize + rows.size() * sizeof(FileEntry));
-    std::memcpy(bytes.data(), kExtraFilesMark, 4);
-    WriteLe32(bytes.data() + 4, kExtraFilesVersion);
-    WriteLe32(bytes.data() + 8, static_cast<std::uint32_t>(rows.size()));
-    if (!rows.empty()) std::memcpy(bytes.data() + kExtraFilesHeaderSize, rows.data(), rows.size() * sizeof(FileEntry));
-    return bytes;
-}
 
 std::vector<FileEntry> ParseExtraFiles(const std::uint8_t* data, std::size_t size) {
     if (size < kExtraFilesHeaderSize || std::memcmp(data, kExtraFilesMark, 4) != 0)

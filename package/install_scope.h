@@ -7,7 +7,9 @@
 // there and nothing planted beside them can change it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,18 @@ enum class InstallScope { kMachine, kUser };
 
 // The manifest words the builder and the reports use.
 const char* ScopeWord(InstallScope scope);
+
+// The requestedExecutionLevel levels of the two scopes.
+inline constexpr std::string_view kAsInvokerLevel = "asInvoker";
+inline constexpr std::string_view kRequireAdministratorLevel = "requireAdministrator";
+
+// Where the level's value lies in a manifest: the first
+// requestedExecutionLevel element outside comments, its `level="..."` or
+// `level='...'`. None when there is no such element or attribute.
+struct ManifestLevel {
+    std::size_t start, size;
+};
+std::optional<ManifestLevel> ManifestLevelOf(std::string_view manifest);
 
 // kUser when the manifest's requestedExecutionLevel is "asInvoker", else
 // kMachine: "requireAdministrator", another level, none, or no manifest.

@@ -3,51 +3,8 @@
 #include <utility>
 
 namespace zsetup {
-namespace {
-
-struct ShortcutWord {
-    ShortcutKind kind;
-    const char* word;
-};
-constexpr ShortcutWord kShortcutWords[] = {
-    {ShortcutKind::Desktop, "desktop"}, {ShortcutKind::Programs, "programs"}, {ShortcutKind::Both, "both"}};
-
-struct RegistryWord {
-    RegistryKind kind;
-    const char* word;
-};
-constexpr RegistryWord kRegistryWords[] = {{RegistryKind::Bool, "bool"},
-                                           {RegistryKind::String, "string"},
-                                           {RegistryKind::Integer, "int"},
-                                           {RegistryKind::KeyOnly, "key only"}};
-
-}  // namespace
 
 bool IsSkippedName(std::string_view installed_name) { return installed_name.find("*.") != std::string_view::npos; }
-
-const char* KindWord(ShortcutKind kind) {
-    for (const ShortcutWord& w : kShortcutWords)
-        if (w.kind == kind) return w.word;
-    return "";
-}
-
-const char* KindWord(RegistryKind kind) {
-    for (const RegistryWord& w : kRegistryWords)
-        if (w.kind == kind) return w.word;
-    return "";
-}
-
-std::optional<ShortcutKind> ShortcutKindNamed(std::string_view word) {
-    for (const ShortcutWord& w : kShortcutWords)
-        if (word == w.word) return w.kind;
-    return std::nullopt;
-}
-
-std::optional<RegistryKind> RegistryKindNamed(std::string_view word) {
-    for (const RegistryWord& w : kRegistryWords)
-        if (word == w.word) return w.kind;
-    return std::nullopt;
-}
 
 namespace installed {
 
