@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/control_ids.h"
-
 namespace zsetup::ui {
 
 namespace {

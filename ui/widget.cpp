@@ -4,6 +4,14 @@
 #include "ui/form.h"
 
 namespace zsetup::ui {
+namespace {
+
+void Walk(Widget& w, std::vector<Widget*>& out) {
+    out.push_back(&w);
+    for (auto& child : w.children()) Walk(*child, out);
+}
+
+}  // namespace
 
 Widget::Widget(Kind kind, std::string name, Widget* parent) : kind_(kind), name_(std::move(name)), parent_(parent) {}
 
@@ -114,6 +122,12 @@ void Form::SetRegion(const RoundedRegion& r) {
     region_ = r;
     has_region_ = true;
     Notify(Property::Region);
+}
+
+std::vector<Widget*> PreOrder(Widget& root) {
+    std::vector<Widget*> out;
+    Walk(root, out);
+    return out;
 }
 
 }  // namespace zsetup::ui

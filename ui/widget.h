@@ -182,4 +182,8 @@ private:
     int active_page_ = -1;
 };
 
+// Every widget of the tree: root first, a parent before its children,
+// siblings in order. The order of the Win32 view's control IDs and of Tab.
+std::vector<Widget*> PreOrder(Widget& root);
+
 }  // namespace zsetup::ui

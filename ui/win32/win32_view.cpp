@@ -8,7 +8,6 @@
 #include "imaging/resize.h"
 #include "text/win32/wide_text.h"
 #include "ui/button_look.h"
-#include "ui/control_ids.h"
 #include "ui/tab_order.h"
 #include "ui/win32/button_painter.h"
 
