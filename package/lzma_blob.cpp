@@ -1,10 +1,10 @@
 #include "package/lzma_blob.h"
 
 #include <lzma.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -14,8 +14,42 @@
 
 namespace zsetup {
 
+namespace {
+
+// CRC32 sliced by eight bytes. The tables are made on first use, on the
+// heap: so they cost the download nothing (zlib's are 5 KB of the program; a
+// constant or zeroed table would be stored, since each variable has a section
+// of its own).
+struct Crc32Tables {
+    std::uint32_t t[8][256];
+};
+
+std::unique_ptr<const Crc32Tables> MakeCrc32Tables() {
+    auto tables = std::make_unique<Crc32Tables>();
+    auto& t = tables->t;
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[0][n] = c;
+    }
+    for (std::uint32_t n = 0; n < 256; ++n)
+        for (int k = 1; k < 8; ++k) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFF];
+    return tables;
+}
+
+}  // namespace
+
 std::uint32_t LzmaBlobCrc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
-    return static_cast<std::uint32_t>(crc32_z(crc, data, size));
+    static const std::unique_ptr<const Crc32Tables> tables = MakeCrc32Tables();
+    const auto& t = tables->t;
+    crc = ~crc;
+    for (; size >= 8; data += 8, size -= 8) {
+        const std::uint32_t low = ReadLe32(data) ^ crc, high = ReadLe32(data + 4);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+    }
+    for (; size > 0; ++data, --size) crc = t[0][(crc ^ *data) & 0xFF] ^ (crc >> 8);
+    return ~crc;
 }
 
 namespace {

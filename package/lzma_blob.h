@@ -57,9 +57,9 @@ inline constexpr std::uint32_t kMostLzmaProgramCodeSize = std::uint32_t{4} << 20
 // bytes (as large as the block only when nothing packs): two threads.
 inline constexpr std::uint64_t kMostLzmaPackerMemory = std::uint64_t{288} << 20;
 
-// The blob's CRC32 of `size` bytes, continued from `crc`: zlib's, which
-// liblzma's equals, since every program links zlib already and liblzma's
-// would bring its table beside zlib's.
+// The blob's CRC32 of `size` bytes, continued from `crc`: the one zlib and
+// liblzma compute, computed here so that the programs store neither library's
+// tables (zlib is built without gzip, its only other use of them).
 std::uint32_t LzmaBlobCrc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 
 // As BlobInflater: throws StreamReadError when the blob is cut short or

@@ -16,7 +16,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 ZSETUP_CACHE=${ZSETUP_CACHE:-/var/cache/zsetup}
 # The build options are part of the name: a cache made with other options is
 # never taken for this one, so changing them rebuilds.
-zlib_prefix() { echo "$ZSETUP_CACHE/zlib-$1-static-o3-sections"; }
+zlib_prefix() { echo "$ZSETUP_CACHE/zlib-$1-static-o3-sections-nogzip"; }
 jpeg_prefix() { echo "$ZSETUP_CACHE/libjpeg-turbo-$1-os-nosimd-noarith-noprogressive-decodeonly-bgraonly"; }
 lzma_prefix() { echo "$ZSETUP_CACHE/liblzma-$1-static-lzmaonly-small-vistathreads"; }
 
@@ -137,8 +137,9 @@ zlib_recipe() {
     shift 4
     # zlib's own -O3, so inflating is as fast as with the archive's mingw
     # zlib, plus sections per function: the stub inflates and never deflates,
-    # and its link drops the rest (8 KB of the win32 stub).
-    (cd "$src" && CHOST="$triple" CFLAGS="-O3 -ffunction-sections -fdata-sections $*" \
+    # and its link drops the rest (8 KB of the win32 stub). No gzip streams:
+    # nothing here reads or writes one, and their CRC would bring its tables.
+    (cd "$src" && CHOST="$triple" CFLAGS="-O3 -ffunction-sections -fdata-sections -DNO_GZIP $*" \
         ./configure --static --prefix="$prefix" >/dev/null &&
         make -s -j"$(nproc)" libz.a >/dev/null && make -s install >/dev/null)
 }

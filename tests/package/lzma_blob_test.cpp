@@ -159,7 +159,8 @@ TEST(LzmaBlob, ItsCrc32IsLiblzmasInOnePieceOrMany) {
     std::mt19937 random(7);
     std::vector<std::uint8_t> bytes(70000);
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{9}, std::size_t{4095}, bytes.size()}) {
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{9},
+                             std::size_t{4095}, bytes.size()}) {
         SCOPED_TRACE(size);
         EXPECT_EQ(LzmaBlobCrc32(bytes.data(), size), lzma_crc32(bytes.data(), size, 0));
         const std::size_t half = size / 3;
