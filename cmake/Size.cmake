@@ -12,6 +12,11 @@ if(ZSETUP_WIN32)
   if(ZSETUP_ARCH STREQUAL "x86")
     add_compile_options(-fno-asynchronous-unwind-tables)
   endif()
+  # Objects carry GCC's intermediate code beside their machine code: the two
+  # programs below are optimised whole at link time, every other program of
+  # the tree (the builder, the tests) links the machine code as before.
+  add_compile_options(-flto -ffat-lto-objects)
+  add_link_options(-fno-lto)
 
   # What the stub and the uninstaller share: unreferenced sections dropped,
   # the C++ runtime of GCC's win32 thread model (neither starts a thread of
@@ -32,6 +37,10 @@ if(ZSETUP_WIN32)
                                      ${PROJECT_SOURCE_DIR}/base/win32/static_guards.cpp)
     # Searched first, that model's folder gives the link its libstdc++ and libgcc.
     target_link_options(${target} PRIVATE -Wl,--gc-sections -L${ZSETUP_WIN32_MODEL_LIBS})
+    # Optimised whole: code inlined and dropped across objects. In one
+    # partition, since GCC 12 stops with an internal error
+    # (binds_to_current_def_p) when it splits the stub's code in several.
+    target_link_options(${target} PRIVATE -flto -flto-partition=one -Os)
     # The link map says which library members the program took (the
     # win32.size tests read it).
     set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
