@@ -23,7 +23,8 @@ if(ZSETUP_WIN32)
   # its own, and that model needs no winpthread; the tree's posix model is for
   # the tests, GoogleTest and std::thread), a terminate handler that does not
   # link the C++ demangler, the library's throws without the old-ABI string,
-  # and std::string's members built small, in place of the library's.
+  # std::string's members built small, in place of the library's, and the
+  # guards of statics and the record of exceptions for one thread.
   find_program(ZSETUP_MINGW_WIN32_GCC ${ZSETUP_MINGW_TRIPLE}-gcc-win32 REQUIRED)
   execute_process(COMMAND ${ZSETUP_MINGW_WIN32_GCC} -print-libgcc-file-name
                   OUTPUT_VARIABLE zsetup_win32_model_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -34,7 +35,8 @@ if(ZSETUP_WIN32)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/base/win32/quiet_terminate.cpp
                                      ${PROJECT_SOURCE_DIR}/base/win32/library_throws.cpp
                                      ${PROJECT_SOURCE_DIR}/base/win32/string_members.cpp
-                                     ${PROJECT_SOURCE_DIR}/base/win32/static_guards.cpp)
+                                     ${PROJECT_SOURCE_DIR}/base/win32/static_guards.cpp
+                                     ${PROJECT_SOURCE_DIR}/base/win32/exception_globals.cpp)
     # Searched first, that model's folder gives the link its libstdc++ and libgcc.
     target_link_options(${target} PRIVATE -Wl,--gc-sections -L${ZSETUP_WIN32_MODEL_LIBS})
     # Optimised whole: code inlined and dropped across objects. In one
