@@ -25,9 +25,7 @@ TEST(ExceptionGlobals, AnExceptionIsInFlightOnlyWhileTheStackUnwinds) {
         EXPECT_EQ(std::uncaught_exceptions(), 0);
     }
     EXPECT_EQ(seen, 1);
-    {
-        InFlightWitness witness{&seen};
-    }
+    { InFlightWitness witness{&seen}; }
     EXPECT_EQ(seen, 0);
 }
 
