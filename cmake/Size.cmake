@@ -14,7 +14,8 @@ if(ZSETUP_WIN32)
   endif()
   # Objects carry GCC's intermediate code beside their machine code: the two
   # programs below are optimised whole at link time, every other program of
-  # the tree (the builder, the tests) links the machine code as before.
+  # the tree (the builder, the tests) links the machine code as before, which
+  # it must ask for: GCC's driver optimises any link of such objects.
   add_compile_options(-flto -ffat-lto-objects)
   add_link_options(-fno-lto)
 
