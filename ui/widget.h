@@ -80,7 +80,8 @@ class View {
 public:
     virtual ~View() = default;
     virtual void Changed(Widget& widget, Property what) = 0;
-    // Paint now, without waiting for the message loop.
+    // Paint now what the widget's changes left pending, without waiting for
+    // the message loop; what is already painted is not painted again.
     virtual void Repaint(Widget& widget) = 0;
 };
 

@@ -21,6 +21,11 @@ bool Screenshot::Contains(std::uint32_t rgb) const {
 }
 
 Screenshot Capture(HWND window) {
+    // Wine puts what a window painted on the screen at the thread's next
+    // paint or once it finds its queue empty: a look at a range no message
+    // uses goes idle, and takes nothing from the queue.
+    MSG none;
+    PeekMessageW(&none, nullptr, WM_APP + 0x3FFF, WM_APP + 0x3FFF, PM_NOREMOVE);
     RECT r;
     GetWindowRect(window, &r);
     Screenshot shot;

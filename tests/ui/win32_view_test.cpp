@@ -574,6 +574,53 @@ TEST_F(Win32ViewTest, PaintsTheBackgroundsInTheirColours) {
     EXPECT_EQ(shot.at(5, 150), PixelOf(GetSysColor(COLOR_WINDOW))) << "the page shows the system window colour";
 }
 
+// Counts the paints a window is asked for, in front of its own procedure.
+class PaintCounter {
+public:
+    explicit PaintCounter(HWND w) : window_(w) {
+        SetPropW(w, kProperty, this);
+        previous_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+    }
+    ~PaintCounter() {
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+        RemovePropW(window_, kProperty);
+    }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    int paints = 0;
+
+private:
+    static constexpr const wchar_t* kProperty = L"zsetup.test.paint_counter";
+    static LRESULT CALLBACK Proc(HWND w, UINT id, WPARAM wparam, LPARAM lparam) {
+        auto* self = static_cast<PaintCounter*>(GetPropW(w, kProperty));
+        if (id == WM_PAINT) ++self->paints;
+        return CallWindowProcW(self->previous_, w, id, wparam, lparam);
+    }
+    HWND window_;
+    WNDPROC previous_ = nullptr;
+};
+
+// A repaint paints at once what a change left pending, and nothing more:
+// under Wine each paint costs milliseconds, and a run repaints hundreds of times.
+TEST_F(Win32ViewTest, ARepaintPaintsWhatIsPendingAndNothingMore) {
+    Win32View view(*form_);
+    view.Show();
+    form_->Repaint();
+    Widget& header = form_->Find("Header");
+    PaintCounter header_paints(view.window(header)), bar_paints(view.window(form_->Find("Progress")));
+    form_->Repaint();
+    EXPECT_EQ(header_paints.paints, 0) << "nothing was pending";
+
+    header.SetColour(Rgb(200, 40, 40));
+    EXPECT_EQ(header_paints.paints, 0) << "a change only marks what it moved";
+    form_->Repaint();
+    EXPECT_EQ(header_paints.paints, 1);
+    EXPECT_EQ(bar_paints.paints, 0);
+    EXPECT_EQ(Capture(view.window(header)).at(200, 5), 0xC82828u);
+    form_->Repaint();
+    EXPECT_EQ(header_paints.paints, 1);
+}
+
 // The wizard's button row: Agree hidden in front of Next, Prev hidden.
 FormDescription ButtonRowForm() {
     return {"ButtonForm",

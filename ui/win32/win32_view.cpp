@@ -327,9 +327,12 @@ void Win32View::Changed(Widget& widget, Property what) {
     }
 }
 
+// What is pending only: each change of a control already marked what it
+// moved. Under Wine every paint that reaches the screen costs milliseconds,
+// and painting again a control that had painted itself (a progress bar on
+// its new position, a label on its new text) was most of a run's time.
 void Win32View::Repaint(Widget& widget) {
-    if (Control* c = Find(widget))
-        RedrawWindow(c->window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    if (Control* c = Find(widget)) RedrawWindow(c->window.get(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void Win32View::Show() {
