@@ -145,13 +145,19 @@ void TMainForm::InstallFile(const FileEntry& row, std::size_t i, std::size_t cou
         return;
     }
 
-    // The label and the bar always hold the current file; they are painted when due.
+    // The label and the bar always hold the current file; they are painted
+    // when due, and the label again while a long file is written, so that a
+    // paint skipped at its start does not leave the last file's name showing.
     ui::Widget& name = controls_.file_label;
     name.SetCaption(ShortenPath(path, 40));
     name.SetWidth(300);
     const int percent = static_cast<int>(i * 100 / count);
     const bool paint = pacer.Due(percent);
     if (paint) name.Repaint();
+    const auto read = [&](std::uint8_t* out, std::size_t n) {
+        if (pacer.Due(percent)) name.Repaint();
+        return payload->Read(out, n);
+    };
 
     // Written beside the target and swapped in, so a failed write never
     // costs the user the file that was there; the bytes go from the payload
@@ -163,8 +169,7 @@ void TMainForm::InstallFile(const FileEntry& row, std::size_t i, std::size_t cou
             // Over an earlier file the bytes go to the disk before the rename,
             // so a power cut leaves the old file or the new one.
             const bool replacing = platform_.files.Attributes(path).has_value();
-            written = platform_.files.WriteFileFrom(
-                          *temp, [this](std::uint8_t* out, std::size_t n) { return payload->Read(out, n); }) &&
+            written = platform_.files.WriteFileFrom(*temp, read) &&
                       (!replacing || platform_.files.FlushToDisk(*temp)) && platform_.files.MoveReplacing(*temp, path);
         } catch (const std::bad_alloc&) {
             written = false;  // no memory for the write's buffer: this file fails, the run goes on

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,13 @@ public:
     void Changed(ui::Widget& w, ui::Property what) override {
         if (w.name() == "CopyProgress" && what == ui::Property::Progress) positions.push_back(w.position());
     }
-    void Repaint(ui::Widget& w) override { repainted.push_back(w.name()); }
+    void Repaint(ui::Widget& w) override {
+        repainted.push_back(w.name());
+        if (w.name() == "FNameLb") painted_files.push_back(w.caption());
+    }
     std::vector<int> positions;
     std::vector<std::string> repainted;
+    std::vector<std::string> painted_files;  // the file label's text at each repaint
 };
 
 // The wizard run from page 0 through the installation.
@@ -78,33 +83,43 @@ TEST(InstallRun, RowsOutOfOrderOrOverlappingGetTheirOwnBytes) {
 }
 
 // The label and the bar are painted when the percentage moves or 30 ms have
-// passed, not for every file; what they hold is always the current file.
+// passed, not for every file; what they hold is always the current file, and
+// the label is painted again while a long file is written.
 TEST(InstallRun, RepaintsTheProgressWhenItMovesOrTimeHasPassed) {
-    Package p;
-    for (int i = 0; i < 250; ++i) p.AddFile("\\f" + std::to_string(i) + ".txt", "x");  // 251 with hello.txt
     const struct {
         const char* label;
-        std::uint64_t ms_per_file;
-        std::size_t repaints;
+        std::size_t last_file_size;
+        std::uint64_t ms_per_reading;  // of the clock, at each file's start and each piece written
+        std::size_t bar_repaints;
+        std::size_t files_named;  // distinct names the label was painted with
+        const char* last_named;
     } cases[] = {
-        {"a fast disk: once per percent", 0, 100},
-        {"a slow disk: every file", 40, 251},
+        {"a fast disk: once per percent", 1, 0, 100, 100, "f248.txt"},
+        {"a slow disk: every file", 1, 40, 251, 251, "long.bin"},
+        // The long file starts at the percentage the file before it painted,
+        // a few milliseconds later: its name shows once 30 ms have passed.
+        {"a long last file: named while it is written", 256 * 1024, 1, 100, 101, "long.bin"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
+        Package p;
+        for (int i = 0; i < 249; ++i) p.AddFile("\\f" + std::to_string(i) + ".txt", "x");
+        p.AddFile("\\long.bin", std::string(k.last_file_size, 'y'));  // 251 with hello.txt
         Wizard w(p);
         RecordingView view;
         w.form->form().AttachView(&view);
-        w.platform->clock.SetStep(k.ms_per_file);
+        w.platform->clock.SetStep(k.ms_per_reading);
         w.ToFolderPage();
         w.Next();
         w.Next();
         ASSERT_EQ(w.page(), 5);
-        for (const char* name : {"CopyProgress", "FNameLb"})
-            EXPECT_EQ(static_cast<std::size_t>(std::count(view.repainted.begin(), view.repainted.end(), name)),
-                      k.repaints)
-                << name;
-        EXPECT_EQ(w["FNameLb"].caption(), "C:\\演示软件\\f249.txt");
+        EXPECT_EQ(static_cast<std::size_t>(std::count(view.repainted.begin(), view.repainted.end(), "CopyProgress")),
+                  k.bar_repaints);
+        const std::set<std::string> named(view.painted_files.begin(), view.painted_files.end());
+        EXPECT_EQ(named.size(), k.files_named);
+        ASSERT_FALSE(view.painted_files.empty());
+        EXPECT_EQ(view.painted_files.back(), std::string("C:\\演示软件\\") + k.last_named);
+        EXPECT_EQ(w["FNameLb"].caption(), "C:\\演示软件\\long.bin");
     }
 }
 
