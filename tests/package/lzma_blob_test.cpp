@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <lzma.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
@@ -106,9 +108,13 @@ TEST(LzmaBlob, TheFirstBlockStartsFromTheProgramsCode) {
     std::mt19937 rng(9);
     Bytes code(kPrimer);
     for (auto& b : code) b = static_cast<std::uint8_t>(rng());
-    Bytes data = code;  // as the uninstaller repeats the stub's code
+    // The code, then more: as the uninstaller repeats the stub's code. Copied
+    // into place, since GCC 12 at -O3 warns (falsely) of an overflow when the
+    // copy of the code is grown by insert.
     const Bytes more = Sample(3 * kBlock, 4);
-    data.insert(data.end(), more.begin(), more.end());
+    Bytes data(code.size() + more.size());
+    std::copy(code.begin(), code.end(), data.begin());
+    std::copy(more.begin(), more.end(), data.begin() + static_cast<std::ptrdiff_t>(code.size()));
 
     const Bytes primed = Pack(data, 1, 65536, kPrimer, code);
     const Bytes plain = Pack(data);
