@@ -301,20 +301,29 @@ TEST_F(Cli, ArchChoosesTheKindTheStubAndUninstallerMustBe) {
     }
 }
 
-// Without --stub the Linux builder fills the stub of the chosen kind from the
-// Windows tree of that width, or says which tree to build.
+// Without --stub the Linux builder fills the stub of the chosen kind from
+// where it is installed, or from the Windows tree of that width when it is
+// not, and says what to build or install when there is none.
 TEST_F(Cli, TheDefaultStubIsTheOneOfTheChosenKind) {
     for (const PeMachine arch : {PeMachine::kI386, PeMachine::kAmd64}) {
         SCOPED_TRACE(ArchName(arch));
-        const std::string tree = arch == PeMachine::kAmd64 ? "win64" : "win32";
         const ToolRun run = Zsetup("build " + Q(manifest_) + " -o " + Q(setup_) + " -q --arch " + ArchName(arch));
         if (run.status == 0) {
             EXPECT_EQ(ProgramMachine(ReadFile(setup_.string())), arch);
             continue;
         }
         EXPECT_EQ(run.status, 1) << run.output;
-        EXPECT_NE(run.output.find("/" + tree + "/bin/zsetup-stub.exe"), std::string::npos) << run.output;
-        EXPECT_NE(run.output.find("(build the " + tree + " tree, or give --stub)"), std::string::npos) << run.output;
+#ifdef ZSETUP_BUILDER_USES_TREE_STUBS
+        const std::string tree = arch == PeMachine::kAmd64 ? "win64" : "win32";
+        const std::string where = "/" + tree + "/bin/zsetup-stub.exe";
+        const std::string advice = "(build the " + tree + " tree, or give --stub)";
+#else
+        const std::string where = std::string("/share/zsetup/") + ArchName(arch) + "/zsetup-stub.exe";
+        const std::string advice =
+            std::string("(install zsetup with its ") + ArchName(arch) + " programs, or give --stub)";
+#endif
+        EXPECT_NE(run.output.find(where), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(advice), std::string::npos) << run.output;
     }
 }
 
