@@ -31,15 +31,13 @@ private:
 }  // namespace
 
 PayloadStream::PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Digest* expected, PayloadCodec codec,
-                             std::vector<std::uint8_t> program_code, BlobOpener open)
+                             std::vector<std::uint8_t> program_code, BlobOpener open, const PayloadTotals* recorded)
     : blob_(std::move(blob)), codec_(codec), program_code_(std::move(program_code)), open_(open) {
+    if (expected && recorded && TakeRecorded(*expected, *recorded)) return;
     Sha256 digest;
     DigestingSource digesting(*blob_, digest);
     ByteSource& source = expected ? digesting : *blob_;
-    const std::unique_ptr<BlobReader> check = open_(codec_, source, ProgramCode());
-    if (check->unpacked_length() > kMostPayloadBytes)
-        throw PackageError("The payload announces " + std::to_string(check->unpacked_length()) +
-                           " bytes, more than the record can address (" + std::to_string(kMostPayloadBytes) + ")");
+    const std::unique_ptr<BlobReader> check = OpenChecked(source);
     std::vector<std::uint8_t> chunk(kChunk);
     for (std::size_t got; (got = check->Read(chunk.data(), chunk.size())) != 0;) {
         sum_ += PackByteSum(chunk.data(), got);
@@ -52,6 +50,30 @@ PayloadStream::PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Diges
     while (source.Next(&rest, kChunk) != 0) {
     }
     digest_matches_ = digest.Finish() == *expected;
+}
+
+// The same packed bytes always unpack to the same bytes: the build's own
+// unpack to what it recorded.
+bool PayloadStream::TakeRecorded(const Sha256Digest& expected, const PayloadTotals& recorded) {
+    Sha256 digest;
+    blob_->Rewind();
+    const std::uint8_t* bytes = nullptr;
+    for (std::size_t got; (got = blob_->Next(&bytes, kChunk)) != 0;) digest.Add(bytes, got);
+    if (digest.Finish() != expected) return false;
+    if (OpenChecked(*blob_)->unpacked_length() != recorded.length) return false;
+    size_ = recorded.length;
+    sum_ = recorded.sum;
+    return true;
+}
+
+// A reader of the blob, once its header is read and announces no more than
+// the record can address.
+std::unique_ptr<BlobReader> PayloadStream::OpenChecked(ByteSource& source) const {
+    std::unique_ptr<BlobReader> reader = open_(codec_, source, ProgramCode());
+    if (reader->unpacked_length() > kMostPayloadBytes)
+        throw PackageError("The payload announces " + std::to_string(reader->unpacked_length()) +
+                           " bytes, more than the record can address (" + std::to_string(kMostPayloadBytes) + ")");
+    return reader;
 }
 
 void PayloadStream::Restart() {

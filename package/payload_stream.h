@@ -17,6 +17,7 @@
 
 #include "base/byte_source.h"
 #include "package/blob_codec.h"
+#include "package/payload_sum.h"
 #include "package/setup_config.h"
 #include "package/sha256.h"
 
@@ -34,9 +35,14 @@ public:
     // packed bytes the source gives is compared with it (DigestMatches).
     // `program_code`: the carrying program's, which an LZMA blob may start from;
     // `open`: OpenBlobOrXz where an earlier builder's xz stream may come.
+    // With `recorded` as well (what the build found the payload to unpack
+    // to), the bytes are digested first, alone: when they are the build's,
+    // its length and sum are taken without unpacking them (the blob's header
+    // is still read and must announce that length); otherwise the whole
+    // stream is checked as without it.
     explicit PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Digest* expected = nullptr,
                            PayloadCodec codec = PayloadCodec::kZlib, std::vector<std::uint8_t> program_code = {},
-                           BlobOpener open = OpenBlob);
+                           BlobOpener open = OpenBlob, const PayloadTotals* recorded = nullptr);
 
     // False only when a digest was expected and the bytes have another.
     bool DigestMatches() const { return digest_matches_; }
@@ -53,6 +59,8 @@ public:
     std::size_t Read(std::uint8_t* out, std::size_t capacity);
 
 private:
+    bool TakeRecorded(const Sha256Digest& expected, const PayloadTotals& recorded);
+    std::unique_ptr<BlobReader> OpenChecked(ByteSource& source) const;
     void Restart();
     const std::vector<std::uint8_t>* ProgramCode() const { return program_code_.empty() ? nullptr : &program_code_; }
 

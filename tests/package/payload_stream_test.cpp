@@ -123,5 +123,69 @@ TEST(PayloadStream, ComparesThePackedBytesWithTheDigestGiven) {
     EXPECT_FALSE(PayloadStream(InMemory(blob), &digest).DigestMatches());
 }
 
+// Counts what the stream unpacks through the readers it opens.
+std::size_t unpacked_reads = 0;
+
+class CountingReader final : public BlobReader {
+public:
+    explicit CountingReader(std::unique_ptr<BlobReader> in) : in_(std::move(in)) {}
+    std::uint32_t unpacked_length() const override { return in_->unpacked_length(); }
+    std::size_t Read(std::uint8_t* out, std::size_t capacity) override {
+        ++unpacked_reads;
+        return in_->Read(out, capacity);
+    }
+    void Finish() override { in_->Finish(); }
+
+private:
+    std::unique_ptr<BlobReader> in_;
+};
+
+std::unique_ptr<BlobReader> OpenCounting(PayloadCodec codec, ByteSource& source,
+                                         const std::vector<std::uint8_t>* code) {
+    return std::make_unique<CountingReader>(OpenBlob(codec, source, code));
+}
+
+// With the build's digest and what it recorded, the stream takes the length
+// and sum without unpacking; when either the bytes or the recorded length
+// disagree, it checks the whole stream as it would without them, and finds
+// the true figures.
+TEST(PayloadStream, TakesWhatTheBuildRecordedOnlyOfTheBuildsOwnBytes) {
+    std::vector<std::uint8_t> payload(300000);
+    for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(i % 253);
+    const std::vector<std::uint8_t> blob = PackBlob(payload.data(), payload.size());
+    const std::uint32_t sum = PackByteSum(payload.data(), payload.size());
+    Sha256 sha;
+    sha.Add(blob.data(), blob.size());
+    const Sha256Digest digest = sha.Finish();
+    Sha256Digest other = digest;
+    other[0] ^= 1;
+    const auto length = static_cast<std::uint32_t>(payload.size());
+
+    const struct {
+        const char* label;
+        const Sha256Digest* digest;
+        PayloadTotals recorded;
+        bool unpacked;
+    } cases[] = {
+        {"the build's bytes", &digest, {length, sum}, false},
+        {"other bytes", &other, {length, sum}, true},
+        {"another length recorded", &digest, {length - 1, sum}, true},
+        {"no digest to compare", nullptr, {length, sum}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        unpacked_reads = 0;
+        PayloadStream stream(std::make_unique<TrickleSource>(blob), c.digest, PayloadCodec::kZlib, {}, OpenCounting,
+                             &c.recorded);
+        EXPECT_EQ(unpacked_reads != 0, c.unpacked);
+        EXPECT_EQ(stream.size(), payload.size());
+        EXPECT_EQ(stream.ByteSum(), sum);
+        EXPECT_EQ(stream.DigestMatches(), c.digest != &other);
+        // The rows read the same either way.
+        EXPECT_EQ(ReadRow(stream, Row(1000, 200000)),
+                  std::vector<std::uint8_t>(payload.begin() + 1000, payload.begin() + 201000));
+    }
+}
+
 }  // namespace
 }  // namespace zsetup

@@ -61,5 +61,26 @@ TEST(PayloadChecksum, AnEmptyPayloadSumsToZero) {
     EXPECT_EQ(stream.ByteSum(), 0u);
 }
 
+// What an LZMA build records of its payload reads back as written, and any
+// damage to the twelve bytes, or another size, reads as nothing.
+TEST(PayloadTotals, ReadBackAsWrittenAndDamagedAsNothing) {
+    const PayloadTotals written{123456789u, 0xFEDCBA98u};
+    const Bytes bytes = PayloadTotalsBytes(written);
+    ASSERT_EQ(bytes.size(), 12u);
+    const auto read = ReadPayloadTotals(bytes.data(), bytes.size());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->length, written.length);
+    EXPECT_EQ(read->sum, written.sum);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        Bytes damaged = bytes;
+        damaged[i] ^= 0x10;
+        EXPECT_FALSE(ReadPayloadTotals(damaged.data(), damaged.size())) << "byte " << i;
+    }
+    Bytes longer = bytes;
+    longer.push_back(0);
+    EXPECT_FALSE(ReadPayloadTotals(longer.data(), longer.size()));
+    EXPECT_FALSE(ReadPayloadTotals(bytes.data(), 11));
+}
+
 }  // namespace
 }  // namespace zsetup
