@@ -180,6 +180,10 @@ void BuildSetup(Manifest& m, const std::vector<std::uint8_t>& stub, const Progre
         items.push_back({kMakerResource, WriteMakerProfile(*m.maker.profile)});
     }
     for (RcDataItem& picture : pictures) items.push_back(std::move(picture));
+    // What an LZMA payload unpacks to, so that the stub need not unpack it
+    // at start-up to learn its sum; a zlib package stays as it always was.
+    if (m.compression == PayloadCodec::kLzma)
+        items.push_back({kPayloadTotalsResource, PayloadTotalsBytes({static_cast<std::uint32_t>(total), sum})});
     // Explorer shows the program's first icon group: the maker's replaces the
     // stub's. A per-user package's setup.exe runs as the user who starts it.
     const auto edits = [&](ResourceTree& tree) {

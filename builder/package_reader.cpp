@@ -87,6 +87,7 @@ PackageContents ReadPackage(std::unique_ptr<FileBytes> file) {
     auto extra_blob = ReadRcData(*file, map, kExtraFilesResource);
     auto maker = ReadRcData(*file, map, kMakerResource);
     auto digest = ReadRcData(*file, map, kPayloadDigestResource);
+    auto totals = ReadRcData(*file, map, kPayloadTotalsResource);
 
     PackageContents c;
     c.machine = pe.machine;
@@ -119,6 +120,10 @@ PackageContents ReadPackage(std::unique_ptr<FileBytes> file) {
     });
     c.computed_checksum = c.payload->ByteSum();
     if (digest) c.digest_matches = digest_sized && c.payload->DigestMatches();
+    if (totals) {
+        c.has_totals = true;
+        c.totals = ReadPayloadTotals(totals->data(), totals->size());
+    }
     if (licence) c.licence = std::string(licence->begin(), licence->end());
     const FileTail tail = ReadFileTail(bytes, pe);
     c.certificate = tail.certificate;
@@ -197,6 +202,14 @@ std::vector<std::string> VerifyProblems(const PackageContents& c, const PackedUn
     if (c.digest_matches == false)
         problems.push_back(std::string(kPayloadDigestResource) + ": not the SHA-256 of " + PayloadResourceOf(c.codec) +
                            "; the installer would read its payload from its image");
+    if (c.has_totals && !c.totals)
+        problems.push_back(std::string(kPayloadTotalsResource) + ": damaged; the installer would unpack " +
+                           PayloadResourceOf(c.codec) + " at start-up to learn its sum");
+    if (c.totals && (c.totals->length != c.payload->size() || c.totals->sum != c.computed_checksum))
+        problems.push_back(std::string(kPayloadTotalsResource) + ": records " + std::to_string(c.totals->length) +
+                           " bytes summing to " + std::to_string(c.totals->sum) + ", the payload unpacks to " +
+                           std::to_string(c.payload->size()) + " bytes summing to " +
+                           std::to_string(c.computed_checksum));
     if (c.extra_bytes != 0)
         problems.push_back("the file has " + std::to_string(c.extra_bytes) +
                            " bytes after its sections that no certificate table accounts for: added after the build");

@@ -18,6 +18,7 @@
 #include "pe/pe_machine.h"
 #include "package/install_scope.h"
 #include "package/maker_profile.h"
+#include "package/payload_sum.h"
 #include "package/payload_stream.h"
 #include "package/setup_config.h"
 
@@ -49,6 +50,8 @@ struct PackageContents {
     std::optional<MakerProfile> maker;            // when it reads soundly
     std::string maker_refusal;                    // why not, otherwise
     std::optional<bool> digest_matches;           // SETUPDIGEST against SETUPPACK's bytes, when there
+    bool has_totals = false;                      // SETUPPACKSUM is there
+    std::optional<PayloadTotals> totals;          // when it reads soundly
     InstallScope scope = InstallScope::kMachine;  // whom setup.exe installs for, as its manifest says
 };
 

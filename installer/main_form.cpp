@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
 
 #include "installer/main_form_description.h"
 #include "installer/setup_program.h"
@@ -13,6 +14,7 @@
 #include "package/extra_files.h"
 #include "package/maker_profile.h"
 #include "package/packed_blob.h"
+#include "package/payload_sum.h"
 #include "package/setup_map.h"
 #include "platform/registry_accessor.h"
 #include "ui/form_description.h"
@@ -185,8 +187,15 @@ std::unique_ptr<PayloadStream> TMainForm::PayloadFromFile(PayloadCodec codec) {
     std::copy(digest->begin(), digest->end(), expected.begin());
     auto file = platform_.resources.RcDataFromFile(PayloadResourceOf(codec));
     if (!file) return nullptr;
+    // An LZMA package's build recorded what its payload unpacks to: with
+    // the digest matching, the check need not unpack it (the run will).
+    std::optional<PayloadTotals> totals;
+    if (codec == PayloadCodec::kLzma)
+        if (const auto bytes = platform_.resources.RcData(kPayloadTotalsResource))
+            totals = ReadPayloadTotals(bytes->data(), bytes->size());
     try {
-        auto read = std::make_unique<PayloadStream>(std::move(file), &expected, codec, CodeToStartFrom(codec));
+        auto read = std::make_unique<PayloadStream>(std::move(file), &expected, codec, CodeToStartFrom(codec), OpenBlob,
+                                                    totals ? &*totals : nullptr);
         if (read->DigestMatches()) return read;
     } catch (const PackageError&) {
         // Bytes from the file that do not even unpack: the image says what is wrong.

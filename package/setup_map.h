@@ -50,6 +50,9 @@ inline constexpr char kPayloadResource[] = "SETUPPACK";
 inline constexpr char kLzmaPayloadResource[] = "SETUPPACKLZMA";
 inline constexpr char kXzPayloadResource[] = "SETUPPACKXZ";
 inline constexpr char kPayloadDigestResource[] = "SETUPDIGEST";
+// An LZMA payload's unpacked length and byte sum, as the build found them
+// (payload_sum.h).
+inline constexpr char kPayloadTotalsResource[] = "SETUPPACKSUM";
 inline constexpr char kLicenceResource[] = "PROTOCOL";
 inline constexpr char kExtraFilesResource[] = "SETUPFILES";
 inline constexpr char kMakerResource[] = "SETUPMAKER";

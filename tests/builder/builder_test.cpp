@@ -26,6 +26,7 @@
 #include "pe/resource_writer.h"
 #include "package/errors.h"
 #include "package/packed_blob.h"
+#include "package/payload_sum.h"
 #include "package/payload_stream.h"
 #include "package/sha256.h"
 #include "tests/builder/native_tools.h"
@@ -664,6 +665,42 @@ TEST(Builder, VerifyFindsABadChecksumAndABadRecord) {
     EXPECT_NE(problems[1].find("PackChecksum: stored"), std::string::npos) << problems[1];
     EXPECT_THROW(ExtractFiles(ReadPackage(bad), dir.Path("out")), Failure);
     EXPECT_FALSE(fs::exists(dir.Path("out")));
+}
+
+// An LZMA build records what its payload unpacks to (so the stub need not
+// unpack it at start-up to learn its sum); a zlib build writes no such thing,
+// as it never did. Verify names a record that is damaged or does not fit.
+TEST(Builder, RecordsWhatAnLzmaPayloadUnpacksToAndVerifyChecksIt) {
+    ProductDir dir;
+    WriteProductFiles(dir);
+    const Bytes zlib = Build(dir.Manifest(kManifest));
+    EXPECT_FALSE(FindRcData(zlib, kPayloadTotalsResource));
+    EXPECT_FALSE(ReadPackage(zlib).has_totals);
+
+    const Bytes lzma = Build(dir.Manifest("compression = \"lzma\"\n" + std::string(kManifest)));
+    const PackageContents c = ReadPackage(lzma);
+    ASSERT_TRUE(c.totals);
+    EXPECT_EQ(c.totals->length, c.payload->size());
+    EXPECT_EQ(c.totals->sum, static_cast<std::uint32_t>(c.record->PackChecksum));
+    EXPECT_TRUE(VerifyProblems(c).empty());
+
+    Bytes damaged = *FindRcData(lzma, kPayloadTotalsResource);
+    damaged[5] ^= 1;
+    const PayloadTotals wrong{c.totals->length, c.totals->sum + 1};
+    const struct {
+        const char* label;
+        Bytes bytes;
+        const char* problem;
+    } cases[] = {
+        {"damaged", damaged, "SETUPPACKSUM: damaged; the installer would unpack SETUPPACKLZMA at start-up"},
+        {"another sum", PayloadTotalsBytes(wrong), "SETUPPACKSUM: records "},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.label);
+        const auto problems = VerifyProblems(ReadPackage(WriteRcData(lzma, {{kPayloadTotalsResource, k.bytes}})));
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].find(k.problem), 0u) << problems[0];
+    }
 }
 
 // The build writes the packed payload's SHA-256 beside it (so the stub may read

@@ -13,6 +13,7 @@
 #include "installer/wizard_texts.h"
 #include "base/little_endian.h"
 #include "package/maker_profile.h"
+#include "package/payload_sum.h"
 #include "package/sha256.h"
 #include "package/lzma_blob.h"
 #include "tests/installer/wizard_fixture.h"
@@ -271,6 +272,54 @@ TEST(Start, ReadsAStrongPayloadFromTheFileOrTheImage) {
             ASSERT_TRUE(wizard.payload);
             EXPECT_EQ(RowBytes(*wizard.payload, wizard.config->Files[0]), package.payload);
         }
+    }
+}
+
+// An LZMA package's build recorded what its payload unpacks to. With the
+// digest vouching for the file's bytes, start-up takes that record's sum for
+// the checksum question instead of unpacking the payload a second time: a
+// record that says another sum (which no build writes) is what asks. A
+// damaged record, or bytes the digest does not vouch for, are unpacked as
+// before. The rows read the same in every case.
+TEST(Start, AStrongPayloadsRecordedSumStandsForUnpackingItWhenTheDigestFits) {
+    const Package package;
+    const Bytes blob = LzmaPacked(package.payload);
+    Sha256 sha;
+    sha.Add(blob.data(), blob.size());
+    const Sha256Digest d = sha.Finish();
+    const auto length = static_cast<std::uint32_t>(package.payload.size());
+    const std::uint32_t sum = PackByteSum(package.payload.data(), package.payload.size());
+    Bytes damaged = PayloadTotalsBytes({length, sum});
+    damaged[0] ^= 1;
+    const struct {
+        const char* label;
+        Bytes totals;
+        bool with_digest;
+        bool asked;
+    } cases[] = {
+        {"the build's record", PayloadTotalsBytes({length, sum}), true, false},
+        {"a record of another sum", PayloadTotalsBytes({length, sum + 1}), true, true},
+        {"a damaged record: unpacked", damaged, true, false},
+        {"no digest: unpacked", PayloadTotalsBytes({length, sum + 1}), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        MemoryPlatform p;
+        package.Install(p);
+        MemoryResources kept;
+        kept.Add("SETUPINI", *p.resources.RcData("SETUPINI"));
+        kept.Add("SETUPPACKLZMA", blob);
+        kept.Add(kPayloadTotalsResource, c.totals);
+        if (c.with_digest) kept.Add(kPayloadDigestResource, Bytes(d.begin(), d.end()));
+        kept.program_code = kProgramCode;
+        p.resources = kept;
+        p.dialogs.Answer(kIdYes);
+        TMainForm wizard(p.seam);
+        wizard.FormCreate();
+        EXPECT_EQ(p.dialogs.Shown().size(), c.asked ? 1u : 0u);
+        EXPECT_TRUE(wizard.refusal().empty()) << wizard.refusal();
+        ASSERT_TRUE(wizard.payload);
+        EXPECT_EQ(RowBytes(*wizard.payload, wizard.config->Files[0]), package.payload);
     }
 }
 
