@@ -2,8 +2,9 @@
 // SETUPPACKXZ) read forward from its packed bytes, never held whole, so the
 // installer's memory does not grow with the payload. The whole stream is
 // checked once up front (to its Adler-32, its blocks' CRC32s or its xz
-// checks), its length and byte sum kept; the run then reads each file row's
-// bytes as the stream gives them, a piece at a time. A
+// checks), its length and byte sum kept, unless the build's digest and its
+// record of those two vouch for the bytes; the run then reads each file
+// row's bytes as the stream gives them, a piece at a time. A
 // row whose slice starts before where the stream stands (rows out of order,
 // or overlapping: a record need not come from our builder) starts the stream
 // again from its beginning, so any order installs right.
