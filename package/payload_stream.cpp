@@ -28,6 +28,12 @@ private:
     Sha256& digest_;
 };
 
+void ReadToTheEnd(ByteSource& source) {
+    const std::uint8_t* bytes = nullptr;
+    while (source.Next(&bytes, kChunk) != 0) {
+    }
+}
+
 }  // namespace
 
 PayloadStream::PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Digest* expected, PayloadCodec codec,
@@ -46,9 +52,7 @@ PayloadStream::PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Diges
     check->Finish();
     if (!expected) return;
     // Bytes after the stream count too: the digest is of all the packed bytes.
-    const std::uint8_t* rest = nullptr;
-    while (source.Next(&rest, kChunk) != 0) {
-    }
+    ReadToTheEnd(source);
     digest_matches_ = digest.Finish() == *expected;
 }
 
@@ -56,9 +60,9 @@ PayloadStream::PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Diges
 // unpack to what it recorded.
 bool PayloadStream::TakeRecorded(const Sha256Digest& expected, const PayloadTotals& recorded) {
     Sha256 digest;
-    blob_->Rewind();
-    const std::uint8_t* bytes = nullptr;
-    for (std::size_t got; (got = blob_->Next(&bytes, kChunk)) != 0;) digest.Add(bytes, got);
+    DigestingSource digesting(*blob_, digest);
+    digesting.Rewind();
+    ReadToTheEnd(digesting);
     if (digest.Finish() != expected) return false;
     if (OpenChecked(*blob_)->unpacked_length() != recorded.length) return false;
     size_ = recorded.length;
