@@ -52,8 +52,8 @@ std::vector<std::string> ExtractFiles(const PackageContents& c, const fs::path& 
                           root.u8string() + "\"");
         fs::create_directories(target.parent_path());
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        c.payload->Open(row);
-        for (std::size_t got; (got = c.payload->Read(piece.data(), piece.size())) != 0;)
+        OrThrow(c.payload->Open(row));
+        for (std::size_t got; (got = OrThrow(c.payload->Read(piece.data(), piece.size()))) != 0;)
             out.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(got));
         out.close();
         if (!out) throw Failure("Cannot write \"" + target.u8string() + "\"");

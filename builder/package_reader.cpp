@@ -59,11 +59,10 @@ std::optional<std::vector<std::uint8_t>> ReadRcData(const FileBytes& file, const
 // What the stub does with the blob, with the blob's name on the error.
 template <typename Unpack>
 auto Unpacked(const char* name, Unpack unpack) {
-    try {
-        return unpack();
-    } catch (const PackageError& e) {
-        throw PackageError(std::string(name) + " does not unpack: " + e.what());
-    }
+    auto outcome = unpack();
+    if (!outcome && !outcome.fault().out_of_memory)
+        throw PackageError(std::string(name) + " does not unpack: " + outcome.fault().text);
+    return OrThrow(std::move(outcome));
 }
 
 }  // namespace
@@ -98,10 +97,10 @@ PackageContents ReadPackage(std::unique_ptr<FileBytes> file) {
     c.record_bytes = config.unpacked_length;
     c.record = std::move(config.record);
     if (extra_blob)
-        c.extra_files = Unpacked(kExtraFilesResource, [&] {
-            const std::vector<std::uint8_t> table =
-                UnpackBlob(extra_blob->data(), extra_blob->size(), kMostExtraFilesBytes);
-            return ParseExtraFiles(table.data(), table.size());
+        c.extra_files = Unpacked(kExtraFilesResource, [&]() -> Outcome<std::vector<FileEntry>> {
+            const auto table = UnpackBlob(extra_blob->data(), extra_blob->size(), kMostExtraFilesBytes);
+            if (!table) return table.fault();
+            return ParseExtraFiles(table->data(), table->size());
         });
     // A digest of another length matches nothing; the payload is checked all the same.
     Sha256Digest expected{};
@@ -114,9 +113,8 @@ PackageContents ReadPackage(std::unique_ptr<FileBytes> file) {
     if (codec == PayloadCodec::kLzma && code_span && code_span->size <= kMostLzmaProgramCodeSize)
         code = bytes.Read(code_span->offset, static_cast<std::size_t>(code_span->size));
     c.payload = Unpacked(PayloadResourceOf(codec), [&] {
-        return std::make_unique<PayloadStream>(std::make_unique<RangeSource>(bytes, pack->offset, pack->size),
-                                               digest_sized ? &expected : nullptr, codec, std::move(code),
-                                               OpenBlobOrXz);
+        return PayloadStream::Check(std::make_unique<RangeSource>(bytes, pack->offset, pack->size),
+                                    digest_sized ? &expected : nullptr, codec, std::move(code), OpenBlobOrXz);
     });
     c.computed_checksum = c.payload->ByteSum();
     if (digest) c.digest_matches = digest_sized && c.payload->DigestMatches();
@@ -130,11 +128,9 @@ PackageContents ReadPackage(std::unique_ptr<FileBytes> file) {
     c.extra_bytes = tail.extra_bytes;
     if (maker) {
         c.has_maker = true;
-        try {
-            c.maker = ReadMakerProfile(maker->data(), maker->size());
-        } catch (const PackageError& e) {
-            c.maker_refusal = e.what();
-        }
+        auto read = ReadMakerProfile(maker->data(), maker->size());
+        if (read) c.maker = std::move(*read);
+        else c.maker_refusal = read.fault().text;
     }
     c.file = std::move(file);  // the payload reads from it from now on
     return c;
@@ -150,9 +146,9 @@ PackedUninstaller ReadPackedUninstaller(const PackageContents& c) {
             static_cast<std::uint64_t>(row.Offset) + static_cast<std::uint64_t>(row.Size) > c.payload->size())
             return u;
         std::vector<std::uint8_t> program(static_cast<std::size_t>(row.Size));
-        c.payload->Open(row);
+        OrThrow(c.payload->Open(row));
         for (std::size_t at = 0; at < program.size();)
-            at += c.payload->Read(program.data() + at, std::min(kPiece, program.size() - at));
+            at += OrThrow(c.payload->Read(program.data() + at, std::min(kPiece, program.size() - at)));
         u.looked_into = true;
         // Read as any installer is, so a signed one is still known for ours.
         const MemoryBytes bytes(program);

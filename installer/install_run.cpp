@@ -156,7 +156,7 @@ void TMainForm::InstallFile(const FileEntry& row, std::size_t i, std::size_t cou
     if (paint) name.Repaint();
     const auto read = [&](std::uint8_t* out, std::size_t n) {
         if (pacer.Due(percent)) name.Repaint();
-        return payload->Read(out, n);
+        return OrThrow(payload->Read(out, n));
     };
 
     // Written beside the target and swapped in, so a failed write never
@@ -165,7 +165,7 @@ void TMainForm::InstallFile(const FileEntry& row, std::size_t i, std::size_t cou
     bool written = false;
     if (const auto temp = platform_.files.MakeTempFile(folder)) {
         try {
-            payload->Open(row);
+            OrThrow(payload->Open(row));
             // Over an earlier file the bytes go to the disk before the rename,
             // so a power cut leaves the old file or the new one.
             const bool replacing = platform_.files.Attributes(path).has_value();

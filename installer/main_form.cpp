@@ -10,7 +10,6 @@
 #include "installer/wizard_texts.h"
 #include "package/config_blob.h"
 #include "package/config_validation.h"
-#include "package/errors.h"
 #include "package/extra_files.h"
 #include "package/maker_profile.h"
 #include "package/packed_blob.h"
@@ -29,8 +28,9 @@ constexpr std::size_t kProblemsShown = 8;
 // The gap between the inline licence and the agree prompt below it.
 constexpr int kBelowLicenceBox = 6;
 
-void ThrowProblems(const std::vector<ConfigProblem>& problems) {
-    if (!problems.empty()) throw PackageError(DescribeProblems(problems, kProblemsShown));
+Outcome<void> Problems(const std::vector<ConfigProblem>& problems) {
+    if (problems.empty()) return {};
+    return Fault{DescribeProblems(problems, kProblemsShown)};
 }
 
 }  // namespace
@@ -85,19 +85,19 @@ void TMainForm::RefusePackage(const std::string& message) {
 
 // The profile is checked whole before any of it is used: a damaged one
 // refuses the package with the built-in maker's lines.
-void TMainForm::LoadMakerProfile() {
+Outcome<void> TMainForm::LoadMakerProfile() {
     auto blob = platform_.resources.RcData(kMakerResource);
-    if (!blob) return;
-    MakerProfile profile = ReadMakerProfile(blob->data(), blob->size());
-    if (const std::string problem = MakerProfileProblem(profile, *config); !problem.empty())
-        throw PackageError(problem);
+    if (!blob) return {};
+    auto profile = ReadMakerProfile(blob->data(), blob->size());
+    if (!profile) return profile.fault();
+    if (std::string problem = MakerProfileProblem(*profile, *config); !problem.empty()) return Fault{problem};
     std::string licence;
-    if (profile.licence_inline) {
+    if (profile->licence_inline) {
         auto text = platform_.resources.RcData(kLicenceResource);
-        if (!text) throw PackageError("PROTOCOL: the licence to show is not in the program");
+        if (!text) return Fault{"PROTOCOL: the licence to show is not in the program"};
         licence.assign(text->begin(), text->end());
     }
-    maker_ = std::move(profile);
+    maker_ = std::move(*profile);
     lines_ = MakerLinesOf(maker_);
 
     controls_.credit_label.SetCaption(lines_.credit);
@@ -108,6 +108,7 @@ void TMainForm::LoadMakerProfile() {
         controls_.tutorial_box.Hide();
     }
     if (maker_.licence_inline) ShowInlineLicence(licence);
+    return {};
 }
 
 // The licence in a read-only box where the picture and the link were, the
@@ -131,13 +132,19 @@ void TMainForm::ShowInlineLicence(const std::string& licence) {
 // The record comes straight from the resource's bytes: no file beside the
 // program is written, so a read-only place works and no file of the user's
 // is touched.
-void TMainForm::LoadConfig() {
+Outcome<void> TMainForm::LoadConfig() {
     auto blob = platform_.resources.RcData(kConfigResource);
-    if (!blob) throw PackageError("SETUPINI: the program carries no configuration resource");
+    if (!blob) return Fault{"SETUPINI: the program carries no configuration resource"};
     // The file rows past the record's 256, when the product has more.
-    if (auto table = platform_.resources.RcData(kExtraFilesResource))
-        extra_files = UnpackExtraFiles(table->data(), table->size(), kExtraFilesResource);
-    config = UnpackSoundConfig(blob->data(), blob->size(), kConfigResource, kProblemsShown, extra_files);
+    if (auto table = platform_.resources.RcData(kExtraFilesResource)) {
+        auto rows = UnpackExtraFiles(table->data(), table->size(), kExtraFilesResource);
+        if (!rows) return rows.fault();
+        extra_files = std::move(*rows);
+    }
+    auto record = UnpackSoundConfig(blob->data(), blob->size(), kConfigResource, kProblemsShown, extra_files);
+    if (!record) return record.fault();
+    config = std::move(*record);
+    return {};
 }
 
 void TMainForm::ReadPreviousInstallation() {
@@ -153,54 +160,52 @@ void TMainForm::ReadPreviousInstallation() {
     }
 }
 
-void TMainForm::LoadPayload() {
+Outcome<void> TMainForm::LoadPayload() {
     // SETUPPACK, or in a package built with the strong codec SETUPPACKLZMA.
     // The SETUPPACKXZ of earlier builders never comes: a package carries the
     // stub of the builder that made it.
-    payload = PayloadOf(PayloadCodec::kZlib);
-    if (!payload) payload = PayloadOf(PayloadCodec::kLzma);
-    if (!payload) throw PackageError(std::string(kPayloadResource) + ": the program carries no payload resource");
-    ThrowProblems(ValidateConfig(*config, extra_files, payload->size()));
+    for (const PayloadCodec codec : {PayloadCodec::kZlib, PayloadCodec::kLzma}) {
+        auto found = PayloadOf(codec);
+        if (!found) return found.fault();
+        payload = std::move(*found);
+        if (payload) break;
+    }
+    if (!payload) return Fault{std::string(kPayloadResource) + ": the program carries no payload resource"};
+    return Problems(ValidateConfig(*config, extra_files, payload->size()));
 }
 
 // The payload packed with the codec; nothing when the program carries none.
-std::unique_ptr<PayloadStream> TMainForm::PayloadOf(PayloadCodec codec) {
+Outcome<std::unique_ptr<PayloadStream>> TMainForm::PayloadOf(PayloadCodec codec) {
     const char* name = PayloadResourceOf(codec);
-    try {
-        if (auto read = PayloadFromFile(codec)) return read;
-        auto in_place = platform_.resources.RcDataInPlace(name);
-        if (!in_place) return nullptr;
-        return std::make_unique<PayloadStream>(std::move(in_place), nullptr, codec, CodeToStartFrom(codec));
-    } catch (const PackageError& e) {
-        throw PackageError(std::string(name) + ": " + e.what());
-    }
+    auto read = PayloadFromFile(codec);
+    if (!read || *read) return read;
+    auto in_place = platform_.resources.RcDataInPlace(name);
+    if (!in_place) return std::unique_ptr<PayloadStream>();
+    return Within(name, PayloadStream::Check(std::move(in_place), nullptr, codec, CodeToStartFrom(codec)));
 }
 
 // The payload read from the program's file, which keeps the installer's memory
 // small: only when the build gave its digest and the file's bytes have it, so
 // a file replaced since the program started is never installed from. Nothing
 // otherwise, and the payload is read in the image, as it always can be.
-std::unique_ptr<PayloadStream> TMainForm::PayloadFromFile(PayloadCodec codec) {
+Outcome<std::unique_ptr<PayloadStream>> TMainForm::PayloadFromFile(PayloadCodec codec) {
     const auto digest = platform_.resources.RcData(kPayloadDigestResource);
     Sha256Digest expected;
-    if (!digest || digest->size() != expected.size()) return nullptr;
+    if (!digest || digest->size() != expected.size()) return std::unique_ptr<PayloadStream>();
     std::copy(digest->begin(), digest->end(), expected.begin());
     auto file = platform_.resources.RcDataFromFile(PayloadResourceOf(codec));
-    if (!file) return nullptr;
+    if (!file) return std::unique_ptr<PayloadStream>();
     // An LZMA package's build recorded what its payload unpacks to: with
     // the digest matching, the check need not unpack it (the run will).
     std::optional<PayloadTotals> totals;
     if (codec == PayloadCodec::kLzma)
         if (const auto bytes = platform_.resources.RcData(kPayloadTotalsResource))
             totals = ReadPayloadTotals(bytes->data(), bytes->size());
-    try {
-        auto read = std::make_unique<PayloadStream>(std::move(file), &expected, codec, CodeToStartFrom(codec), OpenBlob,
-                                                    totals ? &*totals : nullptr);
-        if (read->DigestMatches()) return read;
-    } catch (const PackageError&) {
-        // Bytes from the file that do not even unpack: the image says what is wrong.
-    }
-    return nullptr;
+    auto read = PayloadStream::Check(std::move(file), &expected, codec, CodeToStartFrom(codec), OpenBlob,
+                                     totals ? &*totals : nullptr);
+    if (read ? (*read)->DigestMatches() : read.fault().out_of_memory) return read;
+    // Bytes from the file that do not even unpack: the image says what is wrong.
+    return std::unique_ptr<PayloadStream>();
 }
 
 // What an LZMA payload may start from: this program's own code (none when its
@@ -222,6 +227,33 @@ std::string TMainForm::ProposedFolder() {
     return proposed_drive_ + name;
 }
 
+// The folder proposed and the two questions asked; false when the user
+// declined, which ends the program.
+bool TMainForm::ProposeInstall() {
+    form_->SetApplicationTitle(config->ProductName.text() + texts::kTitleSuffix);
+    CompanyKey = "\\" + installed::CompanyKey(*config);
+    ProductKey = "\\" + installed::ProductKey(*config);
+    ReadPreviousInstallation();
+
+    if (PreviousFolder.size() > 3 && DirectoryExists(platform_.files, PreviousFolder))
+        config->SetInstallFolder(PreviousFolder);
+    else config->SetInstallFolder(ProposedFolder());
+
+    if (AlreadyInstalled && platform_.dialogs.Ask(kAskInstallOver, lines_.installed_question, lines_.caption,
+                                                  kMbYesNo | kMbIconQuestion) == kIdNo) {
+        form_->Terminate();
+        return false;
+    }
+    if (!payload->MatchesChecksum(*config) &&
+        platform_.dialogs.Ask(kAskDespiteChecksum, lines_.checksum_question, lines_.caption,
+                              kMbYesNo | kMbIconQuestion) == kIdNo) {
+        exit_code_ = kExitBadPackage;
+        form_->Terminate();
+        return false;
+    }
+    return true;
+}
+
 void TMainForm::FormCreate() {
     // "D: " resolves to drive D:'s current folder: true when D: is present.
     proposed_drive_ = DirectoryExists(platform_.files, "D: ") ? "D:\\" : "C:\\";
@@ -231,36 +263,20 @@ void TMainForm::FormCreate() {
     lines_.caption = PackageMakerLines(platform_.resources).caption;
 
     try {
-        LoadConfig();
-        LoadMakerProfile();
         // The pack is checked before anything is written: a damaged package
         // leaves no key behind. Its questions still come in their order.
-        LoadPayload();
-        form_->SetApplicationTitle(config->ProductName.text() + texts::kTitleSuffix);
-        CompanyKey = "\\" + installed::CompanyKey(*config);
-        ProductKey = "\\" + installed::ProductKey(*config);
-        ReadPreviousInstallation();
-
-        if (PreviousFolder.size() > 3 && DirectoryExists(platform_.files, PreviousFolder))
-            config->SetInstallFolder(PreviousFolder);
-        else config->SetInstallFolder(ProposedFolder());
-
-        if (AlreadyInstalled && platform_.dialogs.Ask(kAskInstallOver, lines_.installed_question, lines_.caption,
-                                                      kMbYesNo | kMbIconQuestion) == kIdNo) {
-            form_->Terminate();
+        Outcome<void> loaded = LoadConfig();
+        if (loaded) loaded = LoadMakerProfile();
+        if (loaded) loaded = LoadPayload();
+        if (!loaded) {
+            // A pack too large for this machine's memory is said as such.
+            const Fault& fault = loaded.fault();
+            RefusePackage(fault.out_of_memory ? texts::kOutOfMemory : texts::kBadPackage + fault.text);
+        } else if (!ProposeInstall()) {
             return;
         }
-        if (!payload->MatchesChecksum(*config) &&
-            platform_.dialogs.Ask(kAskDespiteChecksum, lines_.checksum_question, lines_.caption,
-                                  kMbYesNo | kMbIconQuestion) == kIdNo) {
-            exit_code_ = kExitBadPackage;
-            form_->Terminate();
-            return;
-        }
-    } catch (const PackageError& e) {
-        RefusePackage(texts::kBadPackage + std::string(e.what()));
     } catch (const std::bad_alloc&) {
-        // A pack too large for this machine's memory: said, never a vanished window.
+        // Said, never a vanished window.
         RefusePackage(texts::kOutOfMemory);
     }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "commandline/exit_codes.h"
 #include "commandline/run_log.h"
 #include "installer/wizard_controls.h"
@@ -155,15 +156,16 @@ private:
     void StartRunFile();
 
     // Start-up (main_form.cpp).
-    void LoadConfig();
-    void LoadMakerProfile();
+    Outcome<void> LoadConfig();
+    Outcome<void> LoadMakerProfile();
     void ShowInlineLicence(const std::string& licence);
     void ReadPreviousInstallation();
-    void LoadPayload();
-    std::unique_ptr<PayloadStream> PayloadOf(PayloadCodec codec);
-    std::unique_ptr<PayloadStream> PayloadFromFile(PayloadCodec codec);
+    Outcome<void> LoadPayload();
+    Outcome<std::unique_ptr<PayloadStream>> PayloadOf(PayloadCodec codec);
+    Outcome<std::unique_ptr<PayloadStream>> PayloadFromFile(PayloadCodec codec);
     std::vector<std::uint8_t> CodeToStartFrom(PayloadCodec codec);
     void RefusePackage(const std::string& message);
+    bool ProposeInstall();
     std::string ProposedFolder();
 
     // The run (install_run.cpp).

@@ -5,7 +5,6 @@
 #include "commandline/run_log.h"
 #include "commandline/unattended_dialogs.h"
 #include "installer/wizard_texts.h"
-#include "package/errors.h"
 #include "package/maker_profile.h"
 
 namespace zsetup {
@@ -21,11 +20,8 @@ const std::vector<OptionRule>& SetupOptions() {
 MakerLines PackageMakerLines(Resources& resources) {
     const auto profile = resources.RcData(kMakerResource);
     if (!profile) return BuiltInMakerLines();
-    try {
-        return MakerLinesOf(ReadMakerProfile(profile->data(), profile->size()));
-    } catch (const PackageError&) {
-        return BuiltInMakerLines();
-    }
+    const auto read = ReadMakerProfile(profile->data(), profile->size());
+    return read ? MakerLinesOf(*read) : BuiltInMakerLines();
 }
 
 int InstallSilently(TMainForm& wizard) {

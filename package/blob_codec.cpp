@@ -18,14 +18,14 @@ const char* PayloadResourceOf(PayloadCodec codec) {
     return kPayloadResource;
 }
 
-std::uint32_t ReadBlobLength(ByteSource& source) {
+Outcome<std::uint32_t> ReadBlobLength(ByteSource& source) {
     source.Rewind();
-    if (source.size() < kBlobHeaderSize) throw StreamReadError();
+    if (source.size() < kBlobHeaderSize) return StreamReadFault();
     std::uint8_t header[kBlobHeaderSize];
     for (std::size_t at = 0; at < kBlobHeaderSize;) {
         const std::uint8_t* bytes = nullptr;
         const std::size_t got = source.Next(&bytes, kBlobHeaderSize - at);
-        if (got == 0) throw StreamReadError();
+        if (got == 0) return StreamReadFault();
         std::memcpy(header + at, bytes, got);
         at += got;
     }

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/byte_source.h"
+#include "base/outcome.h"
 
 namespace zsetup {
 
@@ -25,11 +27,12 @@ class BlobReader {
 public:
     virtual ~BlobReader() = default;
     virtual std::uint32_t unpacked_length() const = 0;
-    // The next up to `capacity` of the N bytes; 0 once all N came out.
-    virtual std::size_t Read(std::uint8_t* out, std::size_t capacity) = 0;
-    // Reads what is left of the N bytes and the rest of the stream, throwing
+    // The next up to `capacity` of the N bytes; 0 once all N came out. A
+    // fault leaves the reader of no further use.
+    virtual Outcome<std::size_t> Read(std::uint8_t* out, std::size_t capacity) = 0;
+    // Reads what is left of the N bytes and the rest of the stream: a fault
     // unless the stream ends soundly.
-    virtual void Finish() = 0;
+    virtual Outcome<void> Finish() = 0;
 };
 
 // Where packed bytes go, in order, as they are made.
@@ -45,24 +48,32 @@ public:
     virtual void Finish() = 0;
 };
 
-// Rewinds the source and reads the blob's unpacked length N; throws
-// StreamReadError when the source is shorter than the length.
-std::uint32_t ReadBlobLength(ByteSource& source);
+// Rewinds the source and reads the blob's unpacked length N; "Stream read
+// error" when the source is shorter than the length.
+Outcome<std::uint32_t> ReadBlobLength(ByteSource& source);
 
 // A reader of the blob `source` holds (read from its first byte on, rewinding
 // it); the source, and the code of the program carrying the blob (which an
 // LZMA blob may start from), must outlive the reader. A zlib or LZMA blob,
-// what this version's builder writes; an xz stream is refused (PackageError),
+// what this version's builder writes; an xz stream is refused,
 // so that the stub, which only ever carries its own builder's payload, links
 // no xz decoder.
-std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source,
-                                     const std::vector<std::uint8_t>* program_code = nullptr);
+Outcome<std::unique_ptr<BlobReader>> OpenBlob(PayloadCodec codec, ByteSource& source,
+                                              const std::vector<std::uint8_t>* program_code = nullptr);
 // As OpenBlob, and the xz stream of earlier builders too (xz_blob.h): for the
 // readers of packages already built.
-std::unique_ptr<BlobReader> OpenBlobOrXz(PayloadCodec codec, ByteSource& source,
-                                         const std::vector<std::uint8_t>* program_code = nullptr);
+Outcome<std::unique_ptr<BlobReader>> OpenBlobOrXz(PayloadCodec codec, ByteSource& source,
+                                                  const std::vector<std::uint8_t>* program_code = nullptr);
+// A codec's reader as a BlobReader, or the fault that kept it from opening.
+template <class Reader>
+Outcome<std::unique_ptr<BlobReader>> AsBlobReader(Outcome<std::unique_ptr<Reader>> opened) {
+    if (!opened) return opened.fault();
+    return std::unique_ptr<BlobReader>(std::move(*opened));
+}
+
 // OpenBlob or OpenBlobOrXz.
-using BlobOpener = std::unique_ptr<BlobReader> (*)(PayloadCodec, ByteSource&, const std::vector<std::uint8_t>*);
+using BlobOpener = Outcome<std::unique_ptr<BlobReader>> (*)(PayloadCodec, ByteSource&,
+                                                            const std::vector<std::uint8_t>*);
 
 // A packer on `threads` threads (0: one per core) whose bytes are the same
 // whatever the number of threads; zlib or LZMA (xz streams are only read).

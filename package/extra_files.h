@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "package/setup_config.h"
 #include "package/setup_map.h"
 
@@ -33,13 +34,13 @@ inline constexpr std::uint32_t kMostExtraFilesBytes =
 
 // The unpacked bytes of a table of these rows (one at least).
 std::vector<std::uint8_t> ExtraFilesBytes(const std::vector<FileEntry>& rows);
-// The rows of unpacked table bytes. Throws PackageError naming what is wrong:
-// the mark, the version, a count that does not match the length or is over
+// The rows of unpacked table bytes, or a fault naming what is wrong: the
+// mark, the version, a count that does not match the length or is over
 // kMostExtraFileRows.
-std::vector<FileEntry> ParseExtraFiles(const std::uint8_t* data, std::size_t size);
-// Unpacks and parses a packed table; throws PackageError "SOURCE: why", also
-// for a table that announces more than kMostExtraFilesBytes.
-std::vector<FileEntry> UnpackExtraFiles(const std::uint8_t* blob, std::size_t size, const std::string& source);
+Outcome<std::vector<FileEntry>> ParseExtraFiles(const std::uint8_t* data, std::size_t size);
+// Unpacks and parses a packed table; the fault reads "SOURCE: why", also for
+// a table that announces more than kMostExtraFilesBytes.
+Outcome<std::vector<FileEntry>> UnpackExtraFiles(const std::uint8_t* blob, std::size_t size, const std::string& source);
 
 // The record's file rows followed by the extra table's, indexed as one.
 class AllFileRows {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "package/maker_profile.h"
 #include "package/setup_config.h"
 #include "package/setup_map.h"
@@ -34,14 +35,14 @@ struct InstalledRecord {
     MakerProfile maker;                  // empty when the install left none
 };
 
-// Nothing when there is no record copy (the product is not installed).
-// Throws PackageError with the text the user sees when a copy is damaged: a
+// Nothing when there is no record copy (the product is not installed). A
+// fault with the text the user sees when a copy is damaged: a
 // record copy that does not unpack to exactly a record's 207160 bytes, a file
 // table that does not unpack (or announces more than the largest table), a
 // record and table that fail validation (at most `most` problems listed), a
-// maker profile that is not sound or names no installed file. Running out of
-// memory on a copy is said the same way, never thrown as std::bad_alloc.
-std::optional<InstalledRecord> ReadInstalledRecord(const InstalledCopies& copies, std::size_t most);
+// maker profile that is not sound or names no installed file. A codec that
+// runs out of memory on a copy is said the same way, naming it.
+Outcome<std::optional<InstalledRecord>> ReadInstalledRecord(const InstalledCopies& copies, std::size_t most);
 
 // Of the program names a maker's profile asks to end, those that are the file
 // name of an installed file of the product (letter case aside): the
@@ -57,12 +58,12 @@ struct InstalledEntry {
     installed::CopyDigests digests;
 };
 
-// Throws PackageError with the text the user sees unless the copies are the
-// ones the install left: the entry exists and names `folder` (letter case
+// A fault with the text the user sees unless the copies are the ones the
+// install left: the entry exists and names `folder` (letter case
 // aside), and, where it holds a record digest, each copy is there exactly
 // when the entry has a digest for it and has that digest. A planted
 // "Z_maker.cx" or a rewritten record is refused before anything is read from it.
-void CheckCopiesAgainstEntry(const InstalledCopies& copies, const std::optional<InstalledEntry>& entry,
-                             const std::string& folder);
+Outcome<void> CheckCopiesAgainstEntry(const InstalledCopies& copies, const std::optional<InstalledEntry>& entry,
+                                      const std::string& folder);
 
 }  // namespace zsetup

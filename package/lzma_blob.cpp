@@ -56,13 +56,16 @@ namespace {
 
 constexpr std::size_t kChunk = 65536;
 
-CorruptBlobError Corrupt(const std::string& why) { return CorruptBlobError("Packed data is corrupt (" + why + ")"); }
-
 }  // namespace
 
 // One block's raw LZMA2 decoder, ended on every path.
 struct LzmaBlobReader::Decoder {
-    Decoder(std::uint32_t dictionary_size, const std::uint8_t* primer, std::size_t primer_size) {
+    Decoder() = default;
+    ~Decoder() { lzma_end(&s); }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    Outcome<void> Start(std::uint32_t dictionary_size, const std::uint8_t* primer, std::size_t primer_size) {
         lzma_options_lzma options{};
         options.dict_size = dictionary_size;
         if (primer_size > 0) {
@@ -72,49 +75,63 @@ struct LzmaBlobReader::Decoder {
         }
         const lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
         const lzma_ret rc = lzma_raw_decoder(&s, filters);
-        if (rc == LZMA_MEM_ERROR) throw std::bad_alloc();
-        if (rc != LZMA_OK) throw Corrupt("its LZMA2 options are not ones we read");
+        if (rc == LZMA_MEM_ERROR) return OutOfMemory();
+        if (rc != LZMA_OK) return CorruptFault("its LZMA2 options are not ones we read");
+        return {};
     }
-    ~Decoder() { lzma_end(&s); }
-    Decoder(const Decoder&) = delete;
-    Decoder& operator=(const Decoder&) = delete;
+
     lzma_stream s = LZMA_STREAM_INIT;
 };
 
-LzmaBlobReader::LzmaBlobReader(ByteSource& blob, const std::vector<std::uint8_t>* program_code) : in_(blob) {
-    length_ = ReadBlobLength(in_);
+Outcome<std::unique_ptr<LzmaBlobReader>> LzmaBlobReader::Open(ByteSource& blob,
+                                                              const std::vector<std::uint8_t>* program_code) {
+    std::unique_ptr<LzmaBlobReader> reader(new LzmaBlobReader(blob));
+    if (auto started = reader->Start(program_code); !started) return started.fault();
+    return reader;
+}
+
+Outcome<void> LzmaBlobReader::Start(const std::vector<std::uint8_t>* program_code) {
+    const auto length = ReadBlobLength(in_);
+    if (!length) return length.fault();
+    length_ = *length;
     std::uint8_t header[kLzmaBlobHeaderSize];
-    Take(header, sizeof header);
-    if (std::memcmp(header, kLzmaBlobMark, 4) != 0) throw Corrupt("not an LZMA blob");
+    if (auto taken = Take(header, sizeof header); !taken) return taken.fault();
+    if (std::memcmp(header, kLzmaBlobMark, 4) != 0) return CorruptFault("not an LZMA blob");
     if (header[4] != kLzmaBlobVersion && header[4] != kLzmaBlobProgramPrimedVersion)
-        throw Corrupt("an LZMA blob of version " + std::to_string(header[4]));
+        return CorruptFault("an LZMA blob of version " + std::to_string(header[4]));
     block_size_ = ReadLe32(header + 5);
     dictionary_size_ = ReadLe32(header + 9);
     primer_size_ = ReadLe32(header + 13);
-    if (block_size_ == 0 || dictionary_size_ < LZMA_DICT_SIZE_MIN) throw Corrupt("its sizes are impossible");
+    if (block_size_ == 0 || dictionary_size_ < LZMA_DICT_SIZE_MIN) return CorruptFault("its sizes are impossible");
     if (dictionary_size_ > kMostLzmaDictionarySize || primer_size_ > kMostLzmaPrimerSize)
-        throw Corrupt("it asks more than " + std::to_string((kMostLzmaDictionarySize + kMostLzmaPrimerSize) >> 20) +
-                      " MiB to unpack");
-    if (primer_size_ > dictionary_size_) throw Corrupt("its primer is larger than its dictionary");
+        return CorruptFault("it asks more than " +
+                            std::to_string((kMostLzmaDictionarySize + kMostLzmaPrimerSize) >> 20) + " MiB to unpack");
+    if (primer_size_ > dictionary_size_) return CorruptFault("its primer is larger than its dictionary");
     if (header[4] == kLzmaBlobProgramPrimedVersion) {
-        const std::uint32_t code_size = TakeLe32();
-        const std::uint32_t code_crc = TakeLe32();
-        if (code_size > kMostLzmaProgramCodeSize) throw Corrupt("it is primed with more code than a program has");
+        const auto code_size = TakeLe32();
+        if (!code_size) return code_size.fault();
+        const auto code_crc = TakeLe32();
+        if (!code_crc) return code_crc.fault();
+        if (*code_size > kMostLzmaProgramCodeSize)
+            return CorruptFault("it is primed with more code than a program has");
         if (!program_code)
-            throw PackageError("Packed data starts from the program's own code, which cannot be read from its file");
-        if (program_code->size() != code_size || LzmaBlobCrc32(program_code->data(), code_size) != code_crc)
-            throw Corrupt("it was packed for another program");
+            return Fault{"Packed data starts from the program's own code, which cannot be read from its file"};
+        if (program_code->size() != *code_size || LzmaBlobCrc32(program_code->data(), *code_size) != *code_crc)
+            return CorruptFault("it was packed for another program");
         program_code_ = program_code;
     }
+    return {};
 }
+
+LzmaBlobReader::LzmaBlobReader(ByteSource& blob) : in_(blob) {}
 
 LzmaBlobReader::~LzmaBlobReader() = default;
 
-void LzmaBlobReader::Take(std::uint8_t* out, std::size_t size) {
+Outcome<void> LzmaBlobReader::Take(std::uint8_t* out, std::size_t size) {
     while (size > 0) {
         if (piece_left_ == 0) {
             piece_left_ = in_.Next(&piece_, kChunk);
-            if (piece_left_ == 0) throw StreamReadError();
+            if (piece_left_ == 0) return StreamReadFault();
         }
         const std::size_t n = std::min(size, piece_left_);
         std::memcpy(out, piece_, n);
@@ -123,34 +140,36 @@ void LzmaBlobReader::Take(std::uint8_t* out, std::size_t size) {
         out += n;
         size -= n;
     }
+    return {};
 }
 
-std::uint32_t LzmaBlobReader::TakeLe32() {
+Outcome<std::uint32_t> LzmaBlobReader::TakeLe32() {
     std::uint8_t bytes[4];
-    Take(bytes, sizeof bytes);
+    if (auto taken = Take(bytes, sizeof bytes); !taken) return taken.fault();
     return ReadLe32(bytes);
 }
 
-void LzmaBlobReader::StartBlock() {
+Outcome<void> LzmaBlobReader::StartBlock() {
     block_left_ = std::min(block_size_, length_ - delivered_);
-    packed_left_ = TakeLe32();
+    const auto packed = TakeLe32();
+    if (!packed) return packed.fault();
+    packed_left_ = *packed;
     crc_ = 0;
-    if (delivered_ == 0 && program_code_) {
-        block_ = std::make_unique<Decoder>(dictionary_size_, program_code_->data(), program_code_->size());
-        return;
-    }
+    block_ = std::make_unique<Decoder>();
+    if (delivered_ == 0 && program_code_)
+        return block_->Start(dictionary_size_, program_code_->data(), program_code_->size());
     // The decoder takes its primer whole and oldest first: the ring is turned so.
-    std::rotate(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(oldest_), recent_.end());
+    std::rotate(recent_.get(), recent_.get() + oldest_, recent_.get() + recent_size_);
     oldest_ = 0;
-    block_ = std::make_unique<Decoder>(dictionary_size_, recent_.data(), recent_.size());
+    return block_->Start(dictionary_size_, recent_.get(), recent_size_);
 }
 
 // Gives the open block's decoder its next packed bytes once it has used those
 // it had, and runs it; a block's bytes are never read past its packed size.
-int LzmaBlobReader::Step() {
+Outcome<int> LzmaBlobReader::Step() {
     lzma_stream& s = block_->s;
     if (s.avail_in == 0 && packed_left_ > 0) {
-        if (piece_left_ == 0 && (piece_left_ = in_.Next(&piece_, kChunk)) == 0) throw StreamReadError();
+        if (piece_left_ == 0 && (piece_left_ = in_.Next(&piece_, kChunk)) == 0) return StreamReadFault();
         const std::size_t n = std::min<std::size_t>(piece_left_, packed_left_);
         s.next_in = piece_;
         s.avail_in = n;
@@ -163,76 +182,94 @@ int LzmaBlobReader::Step() {
 
 // The block's bytes are all out: its stream must end with its packed bytes,
 // and its check agree.
-void LzmaBlobReader::EndBlock() {
+Outcome<void> LzmaBlobReader::EndBlock() {
     lzma_stream& s = block_->s;
     std::uint8_t extra;
     for (;;) {
         s.next_out = &extra;
         s.avail_out = 1;
-        const auto rc = static_cast<lzma_ret>(Step());
-        if (s.avail_out == 0) throw Corrupt("a block holds more bytes than it should");
+        const auto stepped = Step();
+        if (!stepped) return stepped.fault();
+        const auto rc = static_cast<lzma_ret>(*stepped);
+        if (s.avail_out == 0) return CorruptFault("a block holds more bytes than it should");
         if (rc == LZMA_STREAM_END) break;
-        if (rc == LZMA_BUF_ERROR) throw Corrupt("a block's packed bytes end inside its stream");
-        if (rc == LZMA_MEM_ERROR) throw std::bad_alloc();
-        if (rc != LZMA_OK) throw Corrupt("a block's LZMA2 stream is damaged");
+        if (rc == LZMA_BUF_ERROR) return CorruptFault("a block's packed bytes end inside its stream");
+        if (rc == LZMA_MEM_ERROR) return OutOfMemory();
+        if (rc != LZMA_OK) return CorruptFault("a block's LZMA2 stream is damaged");
     }
-    if (s.avail_in > 0 || packed_left_ > 0) throw Corrupt("a block's packed bytes go on after its end");
+    if (s.avail_in > 0 || packed_left_ > 0) return CorruptFault("a block's packed bytes go on after its end");
     block_.reset();
-    if (TakeLe32() != crc_) throw Corrupt("a block's check does not match its bytes");
+    const auto crc = TakeLe32();
+    if (!crc) return crc.fault();
+    if (*crc != crc_) return CorruptFault("a block's check does not match its bytes");
+    return {};
 }
 
-void LzmaBlobReader::Remember(const std::uint8_t* data, std::size_t size) {
-    if (primer_size_ == 0 || length_ <= block_size_) return;  // no block to prime
+Outcome<void> LzmaBlobReader::Remember(const std::uint8_t* data, std::size_t size) {
+    if (primer_size_ == 0 || length_ <= block_size_) return {};  // no block to prime
+    if (!recent_) {
+        recent_.reset(new (std::nothrow) std::uint8_t[primer_size_]);
+        if (!recent_) return OutOfMemory();
+    }
     if (size > primer_size_) {
         data += size - primer_size_;
         size = primer_size_;
     }
     // A ring of the primer's size, filled first, then written over from its oldest byte.
-    if (recent_.size() < primer_size_) {
-        recent_.reserve(primer_size_);
-        const std::size_t n = std::min(size, primer_size_ - recent_.size());
-        recent_.insert(recent_.end(), data, data + n);
+    if (recent_size_ < primer_size_) {
+        const std::size_t n = std::min(size, primer_size_ - recent_size_);
+        std::memcpy(recent_.get() + recent_size_, data, n);
+        recent_size_ += n;
         data += n;
         size -= n;
     }
     while (size > 0) {
         const std::size_t n = std::min(size, primer_size_ - oldest_);
-        std::memcpy(recent_.data() + oldest_, data, n);
+        std::memcpy(recent_.get() + oldest_, data, n);
         oldest_ = (oldest_ + n) % primer_size_;
         data += n;
         size -= n;
     }
+    return {};
 }
 
-std::size_t LzmaBlobReader::Read(std::uint8_t* out, std::size_t capacity) {
+Outcome<std::size_t> LzmaBlobReader::Read(std::uint8_t* out, std::size_t capacity) {
     const std::size_t want = std::min<std::size_t>(capacity, length_ - delivered_);
     std::size_t given = 0;
     while (given < want) {
-        if (!block_) StartBlock();
+        if (!block_)
+            if (auto started = StartBlock(); !started) return started.fault();
         lzma_stream& s = block_->s;
         s.next_out = out + given;
         s.avail_out = std::min<std::size_t>(want - given, block_left_);
         const std::size_t asked = s.avail_out;
         while (s.avail_out > 0) {
-            const auto rc = static_cast<lzma_ret>(Step());
-            if (rc == LZMA_STREAM_END && s.avail_out > 0) throw Corrupt("a block holds fewer bytes than it should");
-            if (rc == LZMA_BUF_ERROR) throw Corrupt("a block's packed bytes end inside its stream");
-            if (rc == LZMA_MEM_ERROR) throw std::bad_alloc();
-            if (rc != LZMA_OK && rc != LZMA_STREAM_END) throw Corrupt("a block's LZMA2 stream is damaged");
+            const auto stepped = Step();
+            if (!stepped) return stepped.fault();
+            const auto rc = static_cast<lzma_ret>(*stepped);
+            if (rc == LZMA_STREAM_END && s.avail_out > 0)
+                return CorruptFault("a block holds fewer bytes than it should");
+            if (rc == LZMA_BUF_ERROR) return CorruptFault("a block's packed bytes end inside its stream");
+            if (rc == LZMA_MEM_ERROR) return OutOfMemory();
+            if (rc != LZMA_OK && rc != LZMA_STREAM_END) return CorruptFault("a block's LZMA2 stream is damaged");
         }
         crc_ = LzmaBlobCrc32(out + given, asked, crc_);
-        Remember(out + given, asked);
+        if (auto kept = Remember(out + given, asked); !kept) return kept.fault();
         given += asked;
         block_left_ -= static_cast<std::uint32_t>(asked);
         delivered_ += static_cast<std::uint32_t>(asked);
-        if (block_left_ == 0) EndBlock();
+        if (block_left_ == 0)
+            if (auto ended = EndBlock(); !ended) return ended.fault();
     }
     return want;
 }
 
-void LzmaBlobReader::Finish() {
+Outcome<void> LzmaBlobReader::Finish() {
     std::uint8_t scratch[kChunk];
-    while (Read(scratch, sizeof scratch) > 0) {
+    for (;;) {
+        const auto got = Read(scratch, sizeof scratch);
+        if (!got) return got.fault();
+        if (*got == 0) return {};
     }
 }
 

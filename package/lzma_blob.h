@@ -62,8 +62,8 @@ inline constexpr std::uint64_t kMostLzmaPackerMemory = std::uint64_t{288} << 20;
 // tables (zlib is built without gzip, its only other use of them).
 std::uint32_t LzmaBlobCrc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 
-// As BlobInflater: throws StreamReadError when the blob is cut short or
-// fewer than N bytes come out, CorruptBlobError when a block is damaged, its
+// As BlobInflater: "Stream read error" when the blob is cut short or fewer
+// than N bytes come out, "Packed data is corrupt (...)" when a block is damaged, its
 // check differs, its sizes disagree, the header asks for more than the
 // reader allows or a version 2 blob was packed against other program code
 // than the reader is given. Bytes after the last block are ignored.
@@ -72,28 +72,31 @@ public:
     // Reads the blob from the source's first byte on (rewinding it), a piece
     // at a time; the source, and the program code a version 2 blob needs,
     // must outlive the reader.
-    explicit LzmaBlobReader(ByteSource& blob, const std::vector<std::uint8_t>* program_code = nullptr);
+    static Outcome<std::unique_ptr<LzmaBlobReader>> Open(ByteSource& blob,
+                                                         const std::vector<std::uint8_t>* program_code = nullptr);
     ~LzmaBlobReader() override;
     LzmaBlobReader(const LzmaBlobReader&) = delete;
     LzmaBlobReader& operator=(const LzmaBlobReader&) = delete;
 
     std::uint32_t unpacked_length() const override { return length_; }
-    std::size_t Read(std::uint8_t* out, std::size_t capacity) override;
-    void Finish() override;
+    Outcome<std::size_t> Read(std::uint8_t* out, std::size_t capacity) override;
+    Outcome<void> Finish() override;
 
 private:
-    void Take(std::uint8_t* out, std::size_t size);
-    std::uint32_t TakeLe32();
-    void StartBlock();
-    int Step();  // an lzma_ret
-    void EndBlock();
-    void Remember(const std::uint8_t* data, std::size_t size);
+    explicit LzmaBlobReader(ByteSource& blob);
+    Outcome<void> Start(const std::vector<std::uint8_t>* program_code);
+    Outcome<void> Take(std::uint8_t* out, std::size_t size);
+    Outcome<std::uint32_t> TakeLe32();
+    Outcome<void> StartBlock();
+    Outcome<int> Step();  // an lzma_ret
+    Outcome<void> EndBlock();
+    Outcome<void> Remember(const std::uint8_t* data, std::size_t size);
 
     struct Decoder;
     ByteSource& in_;
     const std::uint8_t* piece_ = nullptr;  // of the source, not yet used
     std::size_t piece_left_ = 0;
-    std::uint32_t length_;
+    std::uint32_t length_ = 0;
     std::uint32_t block_size_ = 0;
     std::uint32_t dictionary_size_ = 0;
     std::uint32_t primer_size_ = 0;
@@ -104,8 +107,11 @@ private:
     std::uint32_t packed_left_ = 0;   // of the open block
     std::uint32_t crc_ = 0;           // of the open block's bytes so far
     // The last bytes given out, up to the primer's size, as a ring whose
-    // oldest byte is at oldest_: the next block's primer.
-    std::vector<std::uint8_t> recent_;
+    // oldest byte is at oldest_: the next block's primer. Allocated when the
+    // first block is read, without throwing: a machine short of the primer's
+    // memory is told so.
+    std::unique_ptr<std::uint8_t[]> recent_;
+    std::size_t recent_size_ = 0;
     std::size_t oldest_ = 0;
 };
 

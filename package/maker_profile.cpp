@@ -1,10 +1,10 @@
 #include "package/maker_profile.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/little_endian.h"
 #include "package/config_validation.h"
-#include "package/errors.h"
 #include "package/maker_profile_fields.h"
 #include "text/gbk.h"
 
@@ -14,7 +14,7 @@ using namespace maker_fields;
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& why) { throw PackageError(std::string(kMakerResource) + ": " + why); }
+Fault Refuse(const std::string& why) { return Fault{std::string(kMakerResource) + ": " + why}; }
 
 // GBK text without control characters (but the line breaks a message may hold).
 bool IsShownText(const std::string& s, bool line_breaks) {
@@ -44,30 +44,35 @@ bool IsAddress(const std::string& s, bool host_only) {
     });
 }
 
-void CheckText(const TextField& field, const std::string& text) {
+Outcome<void> CheckText(const TextField& field, const std::string& text) {
     const std::string name = field.name;
     if (text.size() > field.limit)
-        Refuse(name + ": " + std::to_string(text.size()) + " bytes, at most " + std::to_string(field.limit));
+        return Refuse(name + ": " + std::to_string(text.size()) + " bytes, at most " + std::to_string(field.limit));
     if (!IsShownText(text, field.shape == Shape::Message))
-        Refuse(name + (field.shape == Shape::Message ? ": not GBK text" : ": not GBK text of one line"));
-    if (field.shape == Shape::Site && !IsAddress(text, true)) Refuse(name + ": not http:// or https:// and a host");
-    if (field.shape == Shape::Address && !IsAddress(text, false)) Refuse(name + ": not an http:// or https:// address");
+        return Refuse(name + (field.shape == Shape::Message ? ": not GBK text" : ": not GBK text of one line"));
+    if (field.shape == Shape::Site && !IsAddress(text, true))
+        return Refuse(name + ": not http:// or https:// and a host");
+    if (field.shape == Shape::Address && !IsAddress(text, false))
+        return Refuse(name + ": not an http:// or https:// address");
+    return {};
 }
 
-void CheckProcesses(const std::vector<std::string>& names) {
+Outcome<void> CheckProcesses(const std::vector<std::string>& names) {
     if (names.size() > kMakerMostProcesses)
-        Refuse("programs: " + std::to_string(names.size()) + " names, at most " + std::to_string(kMakerMostProcesses));
+        return Refuse("programs: " + std::to_string(names.size()) + " names, at most " +
+                      std::to_string(kMakerMostProcesses));
     for (const std::string& name : names) {
         if (name.size() > kMakerProcessBytes)
-            Refuse("programs: a name of " + std::to_string(name.size()) + " bytes, at most " +
-                   std::to_string(kMakerProcessBytes));
+            return Refuse("programs: a name of " + std::to_string(name.size()) + " bytes, at most " +
+                          std::to_string(kMakerProcessBytes));
         const std::string why = FileNameProblem(name);
-        if (!why.empty()) Refuse("programs: \"" + name + "\" " + why);
+        if (!why.empty()) return Refuse("programs: \"" + name + "\" " + why);
     }
+    return {};
 }
 
-std::vector<std::string> SplitNames(const std::string& joined) {
-    if (!joined.empty() && joined.back() != '\0') Refuse("programs: the last name is not ended");
+Outcome<std::vector<std::string>> SplitNames(const std::string& joined) {
+    if (!joined.empty() && joined.back() != '\0') return Refuse("programs: the last name is not ended");
     std::vector<std::string> names;
     for (std::size_t start = 0; start < joined.size();) {
         const std::size_t end = joined.find('\0', start);
@@ -79,31 +84,34 @@ std::vector<std::string> SplitNames(const std::string& joined) {
 
 }  // namespace
 
-void maker_fields::CheckProfile(const MakerProfile& p) {
+Outcome<void> maker_fields::CheckProfile(const MakerProfile& p) {
     for (const TextField& field : kTextFields)
-        if (const auto& text = p.*field.member) CheckText(field, *text);
-    if (p.processes) CheckProcesses(*p.processes);
-    if (p.run_file && (*p.run_file < 0 || *p.run_file >= kMaxRows)) Refuse("run file: no row of the file table");
+        if (const auto& text = p.*field.member)
+            if (auto checked = CheckText(field, *text); !checked) return checked;
+    if (p.processes)
+        if (auto checked = CheckProcesses(*p.processes); !checked) return checked;
+    if (p.run_file && (*p.run_file < 0 || *p.run_file >= kMaxRows)) return Refuse("run file: no row of the file table");
     if (!p.complete_entry && (p.entry_icon || p.help_link || p.update_link))
-        Refuse("uninstall entry: an icon or link, yet not the complete entry");
+        return Refuse("uninstall entry: an icon or link, yet not the complete entry");
     if (p.entry_icon && (*p.entry_icon < 0 || *p.entry_icon >= kMaxRows))
-        Refuse("uninstall entry: the icon is no row of the file table");
+        return Refuse("uninstall entry: the icon is no row of the file table");
     if (p.no_tutorial && (p.tutorial_text || p.tutorial_address))
-        Refuse("tutorial: no check box, yet its text or address");
+        return Refuse("tutorial: no check box, yet its text or address");
+    return {};
 }
 
-MakerProfile ReadMakerProfile(const std::uint8_t* data, std::size_t size) {
-    if (size < kHeaderBytes || !std::equal(kMakerMark, kMakerMark + 4, data)) Refuse("not a maker profile");
-    if (data[4] != kMakerProfileVersion) Refuse("version " + std::to_string(data[4]) + " is not known");
+Outcome<MakerProfile> ReadMakerProfile(const std::uint8_t* data, std::size_t size) {
+    if (size < kHeaderBytes || !std::equal(kMakerMark, kMakerMark + 4, data)) return Refuse("not a maker profile");
+    if (data[4] != kMakerProfileVersion) return Refuse("version " + std::to_string(data[4]) + " is not known");
     MakerProfile p;
     std::vector<bool> seen(256);
     for (std::size_t at = kHeaderBytes; at < size;) {
-        if (size - at < kFieldHeaderBytes) Refuse("a field is cut short");
+        if (size - at < kFieldHeaderBytes) return Refuse("a field is cut short");
         const std::uint8_t tag = data[at];
         const std::size_t length = ReadLe16(data + at + 1);
         at += kFieldHeaderBytes;
-        if (size - at < length) Refuse("field " + std::to_string(tag) + " is cut short");
-        if (seen[tag]) Refuse("field " + std::to_string(tag) + " comes twice");
+        if (size - at < length) return Refuse("field " + std::to_string(tag) + " is cut short");
+        if (seen[tag]) return Refuse("field " + std::to_string(tag) + " comes twice");
         seen[tag] = true;
         const std::string bytes(reinterpret_cast<const char*>(data + at), length);
         at += length;
@@ -112,30 +120,32 @@ MakerProfile ReadMakerProfile(const std::uint8_t* data, std::size_t size) {
         if (text != std::end(kTextFields)) {
             p.*text->member = bytes;
         } else if (tag == kProcesses) {
-            p.processes = SplitNames(bytes);
+            auto names = SplitNames(bytes);
+            if (!names) return names.fault();
+            p.processes = std::move(*names);
         } else if (tag == kRunFile) {
-            if (length != 2) Refuse("run file: not a 2-byte row number");
+            if (length != 2) return Refuse("run file: not a 2-byte row number");
             p.run_file = ReadLe16(data + at - 2);
         } else if (tag == kFlags) {
-            if (length != 1 || (data[at - 1] & ~kAllFlags)) Refuse("flags: not known");
+            if (length != 1 || (data[at - 1] & ~kAllFlags)) return Refuse("flags: not known");
             p.licence_inline = data[at - 1] & kLicenceInline;
             p.no_tutorial = data[at - 1] & kNoTutorial;
             p.keep_folder_closed = data[at - 1] & kKeepFolderClosed;
         } else if (tag == kFolderRoot) {
             // Written only when not the drive: the drive's byte is no profile's.
             if (length != 1 || data[at - 1] != static_cast<std::uint8_t>(FolderRoot::kProgramFiles))
-                Refuse("folder root: not known");
+                return Refuse("folder root: not known");
             p.folder_root = FolderRoot::kProgramFiles;
         } else if (tag == kCompleteEntry) {
             // Empty, or the 2-byte row of the icon's file.
-            if (length != 0 && length != 2) Refuse("uninstall entry: not a 2-byte row number");
+            if (length != 0 && length != 2) return Refuse("uninstall entry: not a 2-byte row number");
             p.complete_entry = true;
             if (length == 2) p.entry_icon = ReadLe16(data + at - 2);
         } else {
-            Refuse("field " + std::to_string(tag) + " is not known");
+            return Refuse("field " + std::to_string(tag) + " is not known");
         }
     }
-    CheckProfile(p);
+    if (auto checked = CheckProfile(p); !checked) return checked.fault();
     return p;
 }
 

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/outcome.h"
 #include "package/setup_config.h"
 #include "package/setup_map.h"
 
@@ -70,11 +71,11 @@ struct MakerProfile {
 // Throws PackageError for a profile a reader would refuse.
 std::vector<std::uint8_t> WriteMakerProfile(const MakerProfile& profile);
 
-// Throws PackageError ("SETUPMAKER: ...") for bytes that are not a sound
-// profile: bad header or version, a field cut short, an unknown or repeated
-// tag, a text over its limit or not GBK, an address that is not one, a
-// program name that is not a file name.
-MakerProfile ReadMakerProfile(const std::uint8_t* data, std::size_t size);
+// A fault ("SETUPMAKER: ...") for bytes that are not a sound profile: bad
+// header or version, a field cut short, an unknown or repeated tag, a text
+// over its limit or not GBK, an address that is not one, a program name that
+// is not a file name.
+Outcome<MakerProfile> ReadMakerProfile(const std::uint8_t* data, std::size_t size);
 
 // What the profile asks of the record: empty when its run file and entry
 // icon are file table rows that are installed, else why not.

@@ -70,8 +70,8 @@ inline constexpr TextField kTextFields[] = {
     {kUpdateLink, "update link", kMakerAddressBytes, Shape::Address, &MakerProfile::update_link},
 };
 
-// Throws PackageError naming SETUPMAKER unless every part of the profile is
-// sound: what is written, the reader would read back.
-void CheckProfile(const MakerProfile& p);
+// A fault naming SETUPMAKER unless every part of the profile is sound: what
+// is written, the reader would read back.
+Outcome<void> CheckProfile(const MakerProfile& p);
 
 }  // namespace zsetup::maker_fields

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
+#include "package/errors.h"
 #include "package/maker_profile_fields.h"
 
 namespace zsetup {
@@ -38,7 +39,7 @@ bool MakerProfile::operator==(const MakerProfile& o) const {
 }
 
 std::vector<std::uint8_t> WriteMakerProfile(const MakerProfile& p) {
-    CheckProfile(p);
+    OrThrow(CheckProfile(p));
     std::vector<std::uint8_t> out(kMakerMark, kMakerMark + 4);
     out.push_back(kMakerProfileVersion);
     for (const TextField& field : kTextFields)

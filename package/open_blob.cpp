@@ -11,16 +11,16 @@
 
 namespace zsetup {
 
-std::unique_ptr<BlobReader> OpenBlob(PayloadCodec codec, ByteSource& source,
-                                     const std::vector<std::uint8_t>* program_code) {
+Outcome<std::unique_ptr<BlobReader>> OpenBlob(PayloadCodec codec, ByteSource& source,
+                                              const std::vector<std::uint8_t>* program_code) {
     switch (codec) {
-    case PayloadCodec::kLzma: return std::make_unique<LzmaBlobReader>(source, program_code);
+    case PayloadCodec::kLzma: return AsBlobReader(LzmaBlobReader::Open(source, program_code));
     case PayloadCodec::kXz:
-        throw PackageError(std::string(kXzPayloadResource) +
-                           ": an earlier builder's payload, which only that builder's setup.exe reads");
+        return Fault{std::string(kXzPayloadResource) +
+                     ": an earlier builder's payload, which only that builder's setup.exe reads"};
     case PayloadCodec::kZlib: break;
     }
-    return std::make_unique<BlobInflater>(source);
+    return AsBlobReader(BlobInflater::Open(source));
 }
 
 }  // namespace zsetup

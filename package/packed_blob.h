@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/byte_source.h"
@@ -18,43 +19,46 @@ inline constexpr std::uint64_t kMostDeflateRatio = 1032;
 
 // Reads a blob's N unpacked bytes in pieces, and checks its zlib stream to
 // the end: a blob is sound only when the stream ends with its Adler-32 right.
-// Output beyond N and bytes after the stream are ignored. Throws
-// StreamReadError when the length is cut short or fewer than N bytes come
-// out (also when N is more than its packed bytes could give: found before
-// anything is allocated), CorruptBlobError when the stream is damaged or does
-// not end.
+// Output beyond N and bytes after the stream are ignored. "Stream read
+// error" when the length is cut short or fewer than N bytes come out (also
+// when N is more than its packed bytes could give: found before anything is
+// allocated), "Packed data is corrupt (...)" when the stream is damaged or
+// does not end.
 class BlobInflater final : public BlobReader {
 public:
-    BlobInflater(const std::uint8_t* blob, std::size_t size);
+    // A blob given in memory, which must outlive the inflater.
+    static Outcome<std::unique_ptr<BlobInflater>> Open(const std::uint8_t* blob, std::size_t size);
     // Reads the blob from the source's first byte on (rewinding it), a piece
     // at a time; the source must outlive the inflater.
-    explicit BlobInflater(ByteSource& blob);
-    ~BlobInflater();
+    static Outcome<std::unique_ptr<BlobInflater>> Open(ByteSource& blob);
+    ~BlobInflater() override;
     BlobInflater(const BlobInflater&) = delete;
     BlobInflater& operator=(const BlobInflater&) = delete;
 
     std::uint32_t unpacked_length() const override { return length_; }
-    std::size_t Read(std::uint8_t* out, std::size_t capacity) override;
-    void Finish() override;
+    Outcome<std::size_t> Read(std::uint8_t* out, std::size_t capacity) override;
+    Outcome<void> Finish() override;
 
 private:
-    void Start();
-    void Refill();
-    int Inflate();
+    BlobInflater(std::unique_ptr<MemorySource> own, ByteSource& blob);
+    Outcome<void> Start();
+    Outcome<void> Refill();
+    Outcome<int> Inflate();
     bool InputLeft() const;
 
     struct Stream;
     std::unique_ptr<MemorySource> own_;  // for a blob given in memory
     ByteSource& in_;
-    std::uint64_t in_left_;
+    std::uint64_t in_left_ = 0;
     std::unique_ptr<Stream> z_;
-    std::uint32_t length_;
+    std::uint32_t length_ = 0;
     std::uint32_t delivered_ = 0;
 };
 
 // All N bytes, the whole stream checked. A blob announcing more than `most`
-// bytes is refused (PackageError) before anything is allocated for it.
-std::vector<std::uint8_t> UnpackBlob(const std::uint8_t* blob, std::size_t size, std::uint32_t most = UINT32_MAX);
+// bytes is refused before anything is allocated for it.
+Outcome<std::vector<std::uint8_t>> UnpackBlob(const std::uint8_t* blob, std::size_t size,
+                                              std::uint32_t most = UINT32_MAX);
 
 // zlib at level 9 (header 0x78 0xDA) behind the 4-byte length; the same
 // bytes BlobPacker writes.

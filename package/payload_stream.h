@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_source.h"
+#include "base/outcome.h"
 #include "package/blob_codec.h"
 #include "package/payload_sum.h"
 #include "package/setup_config.h"
@@ -30,10 +32,10 @@ namespace zsetup {
 
 class PayloadStream {
 public:
-    // Checks the packed bytes to their end. Throws PackageError for a damaged
-    // blob or one announcing more than kMostPayloadBytes (before anything of
-    // that size is allocated). With `expected`, the SHA-256 of all the
-    // packed bytes the source gives is compared with it (DigestMatches).
+    // Checks the packed bytes to their end: a fault for a damaged blob or
+    // one announcing more than kMostPayloadBytes (before anything of that
+    // size is allocated). With `expected`, the SHA-256 of all the packed
+    // bytes the source gives is compared with it (DigestMatches).
     // `program_code`: the carrying program's, which an LZMA blob may start from;
     // `open`: OpenBlobOrXz where an earlier builder's xz stream may come.
     // With `recorded` as well (what the build found the payload to unpack
@@ -41,9 +43,12 @@ public:
     // its length and sum are taken without unpacking them (the blob's header
     // is still read and must announce that length); otherwise the whole
     // stream is checked as without it.
-    explicit PayloadStream(std::unique_ptr<ByteSource> blob, const Sha256Digest* expected = nullptr,
-                           PayloadCodec codec = PayloadCodec::kZlib, std::vector<std::uint8_t> program_code = {},
-                           BlobOpener open = OpenBlob, const PayloadTotals* recorded = nullptr);
+    static Outcome<std::unique_ptr<PayloadStream>> Check(std::unique_ptr<ByteSource> blob,
+                                                         const Sha256Digest* expected = nullptr,
+                                                         PayloadCodec codec = PayloadCodec::kZlib,
+                                                         std::vector<std::uint8_t> program_code = {},
+                                                         BlobOpener open = OpenBlob,
+                                                         const PayloadTotals* recorded = nullptr);
 
     // False only when a digest was expected and the bytes have another.
     bool DigestMatches() const { return digest_matches_; }
@@ -53,16 +58,20 @@ public:
         return sum_ == static_cast<std::uint32_t>(config.PackChecksum);
     }
 
-    // Puts the stream at the row's first byte; throws PackageError when the
-    // row's bytes lie outside the payload.
-    void Open(const FileEntry& row);
+    // Puts the stream at the row's first byte; a fault when the row's bytes
+    // lie outside the payload or do not unpack.
+    Outcome<void> Open(const FileEntry& row);
     // The next up to `capacity` of the open row's bytes; 0 once all came out.
-    std::size_t Read(std::uint8_t* out, std::size_t capacity);
+    Outcome<std::size_t> Read(std::uint8_t* out, std::size_t capacity);
 
 private:
-    bool TakeRecorded(const Sha256Digest& expected, const PayloadTotals& recorded);
-    std::unique_ptr<BlobReader> OpenChecked(ByteSource& source) const;
-    void Restart();
+    PayloadStream(std::unique_ptr<ByteSource> blob, PayloadCodec codec, std::vector<std::uint8_t> program_code,
+                  BlobOpener open)
+        : blob_(std::move(blob)), codec_(codec), program_code_(std::move(program_code)), open_(open) {}
+    Outcome<void> CheckAll(const Sha256Digest* expected);
+    Outcome<bool> TakeRecorded(const Sha256Digest& expected, const PayloadTotals& recorded);
+    Outcome<std::unique_ptr<BlobReader>> OpenChecked(ByteSource& source) const;
+    Outcome<void> Restart();
     const std::vector<std::uint8_t>* ProgramCode() const { return program_code_.empty() ? nullptr : &program_code_; }
 
     std::unique_ptr<ByteSource> blob_;

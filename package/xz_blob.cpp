@@ -3,7 +3,6 @@
 #include <lzma.h>
 
 #include <algorithm>
-#include <new>
 #include <string>
 
 #include "package/errors.h"
@@ -32,83 +31,100 @@ std::string DecoderProblem(lzma_ret rc) {
 
 // The coder, ended on every path.
 struct XzBlobReader::Stream {
-    Stream() {
-        // A stream without a check would go unverified: refused.
-        const lzma_ret rc =
-            lzma_stream_decoder(&s, kMostXzDecoderMemory, LZMA_TELL_NO_CHECK | LZMA_TELL_UNSUPPORTED_CHECK);
-        if (rc == LZMA_MEM_ERROR) throw std::bad_alloc();
-        if (rc != LZMA_OK) throw CorruptBlobError("Cannot start the xz decoder");
-    }
+    Stream() = default;
     ~Stream() { lzma_end(&s); }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
     lzma_stream s = LZMA_STREAM_INIT;
 };
 
-XzBlobReader::XzBlobReader(ByteSource& blob) : in_(blob) {
-    length_ = ReadBlobLength(in_);
+Outcome<std::unique_ptr<XzBlobReader>> XzBlobReader::Open(ByteSource& blob) {
+    std::unique_ptr<XzBlobReader> reader(new XzBlobReader(blob));
+    if (auto started = reader->Start(); !started) return started.fault();
+    return reader;
+}
+
+Outcome<void> XzBlobReader::Start() {
+    const auto length = ReadBlobLength(in_);
+    if (!length) return length.fault();
+    length_ = *length;
     in_left_ = in_.size() - kBlobHeaderSize;
     xz_ = std::make_unique<Stream>();
+    // A stream without a check would go unverified: refused.
+    const lzma_ret rc =
+        lzma_stream_decoder(&xz_->s, kMostXzDecoderMemory, LZMA_TELL_NO_CHECK | LZMA_TELL_UNSUPPORTED_CHECK);
+    if (rc == LZMA_MEM_ERROR) return OutOfMemory();
+    if (rc != LZMA_OK) return Fault{"Cannot start the xz decoder"};
+    return {};
 }
+
+XzBlobReader::XzBlobReader(ByteSource& blob) : in_(blob) {}
 
 XzBlobReader::~XzBlobReader() = default;
 
-void XzBlobReader::Refill() {
+Outcome<void> XzBlobReader::Refill() {
     lzma_stream& s = xz_->s;
-    if (s.avail_in > 0 || in_left_ == 0) return;
+    if (s.avail_in > 0 || in_left_ == 0) return {};
     const std::uint8_t* bytes = nullptr;
     const std::size_t got = in_.Next(&bytes, static_cast<std::size_t>(std::min<std::uint64_t>(in_left_, kChunk)));
-    if (got == 0) throw StreamReadError();
+    if (got == 0) return StreamReadFault();
     s.next_in = bytes;
     s.avail_in = got;
     in_left_ -= got;
+    return {};
 }
 
-bool XzBlobReader::Decode() {
+Outcome<bool> XzBlobReader::Decode() {
     lzma_stream& s = xz_->s;
     // Once every packed byte is given, the stream must end with them.
     const lzma_ret rc = lzma_code(&s, s.avail_in == 0 && in_left_ == 0 ? LZMA_FINISH : LZMA_RUN);
     if (rc == LZMA_OK) return false;
     if (rc == LZMA_STREAM_END) return true;
-    if (rc == LZMA_MEM_ERROR) throw std::bad_alloc();
-    if (rc == LZMA_BUF_ERROR) throw StreamReadError();
-    throw CorruptBlobError(DecoderProblem(rc));
+    if (rc == LZMA_MEM_ERROR) return OutOfMemory();
+    if (rc == LZMA_BUF_ERROR) return StreamReadFault();
+    return Fault{DecoderProblem(rc)};
 }
 
-std::size_t XzBlobReader::Read(std::uint8_t* out, std::size_t capacity) {
+Outcome<std::size_t> XzBlobReader::Read(std::uint8_t* out, std::size_t capacity) {
     lzma_stream& s = xz_->s;
     const std::uint32_t left = length_ - delivered_;
     const std::size_t want = std::min<std::size_t>(capacity, left);
     s.next_out = out;
     s.avail_out = want;
     while (s.avail_out > 0) {
-        Refill();
+        if (auto refilled = Refill(); !refilled) return refilled.fault();
+        const auto ended = Decode();
+        if (!ended) return ended.fault();
         // The stream ending before N bytes came out: fewer than announced.
-        if (Decode() && s.avail_out > 0) throw StreamReadError();
+        if (*ended && s.avail_out > 0) return StreamReadFault();
     }
     delivered_ += static_cast<std::uint32_t>(want);
     return want;
 }
 
-void XzBlobReader::Finish() {
+Outcome<void> XzBlobReader::Finish() {
     std::uint8_t scratch[kChunk];
-    while (Read(scratch, sizeof scratch) > 0) {
+    for (;;) {
+        const auto got = Read(scratch, sizeof scratch);
+        if (!got) return got.fault();
+        if (*got == 0) break;
     }
     // The stream's end, its index and its checks come after the N bytes.
     lzma_stream& s = xz_->s;
     for (;;) {
         s.next_out = scratch;
         s.avail_out = sizeof scratch;
-        Refill();
-        const bool ended = Decode();
-        if (s.avail_out != sizeof scratch) throw CorruptBlobError("Packed data is corrupt (more bytes than announced)");
-        if (ended) return;
+        if (auto refilled = Refill(); !refilled) return refilled.fault();
+        const auto ended = Decode();
+        if (!ended) return ended.fault();
+        if (s.avail_out != sizeof scratch) return CorruptFault("more bytes than announced");
+        if (*ended) return {};
     }
 }
 
-std::unique_ptr<BlobReader> OpenBlobOrXz(PayloadCodec codec, ByteSource& source,
-                                         const std::vector<std::uint8_t>* program_code) {
-    if (codec == PayloadCodec::kXz) return std::make_unique<XzBlobReader>(source);
+Outcome<std::unique_ptr<BlobReader>> OpenBlobOrXz(PayloadCodec codec, ByteSource& source,
+                                                  const std::vector<std::uint8_t>* program_code) {
+    if (codec == PayloadCodec::kXz) return AsBlobReader(XzBlobReader::Open(source));
     return OpenBlob(codec, source, program_code);
 }
 

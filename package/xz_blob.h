@@ -17,32 +17,34 @@ namespace zsetup {
 // What the reader lets a stream ask of memory: a hostile or damaged header
 // asking more is refused rather than allocated.
 inline constexpr std::uint64_t kMostXzDecoderMemory = std::uint64_t{24} << 20;
-// As BlobInflater: throws StreamReadError when the length is cut short or
-// fewer than N bytes come out, CorruptBlobError when the stream is damaged,
+// As BlobInflater: "Stream read error" when the length is cut short or fewer
+// than N bytes come out, "Packed data is corrupt (...)" when the stream is damaged,
 // carries no check, asks more than kMostXzDecoderMemory, gives more than N
 // bytes or does not end. Bytes after the stream are ignored.
 class XzBlobReader final : public BlobReader {
 public:
     // Reads the blob from the source's first byte on (rewinding it), a piece
     // at a time; the source must outlive the reader.
-    explicit XzBlobReader(ByteSource& blob);
+    static Outcome<std::unique_ptr<XzBlobReader>> Open(ByteSource& blob);
     ~XzBlobReader() override;
     XzBlobReader(const XzBlobReader&) = delete;
     XzBlobReader& operator=(const XzBlobReader&) = delete;
 
     std::uint32_t unpacked_length() const override { return length_; }
-    std::size_t Read(std::uint8_t* out, std::size_t capacity) override;
-    void Finish() override;
+    Outcome<std::size_t> Read(std::uint8_t* out, std::size_t capacity) override;
+    Outcome<void> Finish() override;
 
 private:
-    void Refill();
-    bool Decode();  // true at the stream's end
+    explicit XzBlobReader(ByteSource& blob);
+    Outcome<void> Start();
+    Outcome<void> Refill();
+    Outcome<bool> Decode();  // true at the stream's end
 
     struct Stream;
     ByteSource& in_;
-    std::uint64_t in_left_;
+    std::uint64_t in_left_ = 0;
     std::unique_ptr<Stream> xz_;
-    std::uint32_t length_;
+    std::uint32_t length_ = 0;
     std::uint32_t delivered_ = 0;
 };
 

@@ -36,11 +36,9 @@ const char* StageText(RemovalStage stage) {
 MakerLines InstalledMakerLines(Files& files, const std::string& folder) {
     const auto profile = files.ReadWholeFile(folder + installed::kMakerCopy);
     if (!profile) return BuiltInMakerLines();
-    try {
-        return MakerLinesOf(ReadMakerProfile(profile->data(), profile->size()));
-    } catch (const PackageError&) {
-        return BuiltInMakerLines();  // refused with the record, in the built-in maker's words
-    }
+    const auto read = ReadMakerProfile(profile->data(), profile->size());
+    // Refused with the record, in the built-in maker's words.
+    return read ? MakerLinesOf(*read) : BuiltInMakerLines();
 }
 
 TUninstallForm::TUninstallForm(Platform& platform, std::string folder)
@@ -108,11 +106,11 @@ bool TUninstallForm::LoadRecord(bool silent) {
         };
         const InstalledCopies copies{copy(installed::kRecordCopy), copy(installed::kExtraFilesCopy),
                                      copy(installed::kMakerCopy)};
-        found = ReadInstalledRecord(copies, kProblemsShown);
+        found = OrThrow(ReadInstalledRecord(copies, kProblemsShown));
         // The record names its uninstall entry; nothing of it is used before
         // the entry vouches for it: for the elevated uninstaller of a
         // machine install, one only administrators may write.
-        if (found) CheckCopiesAgainstEntry(copies, ReadEntry(*found->record), folder_);
+        if (found) OrThrow(CheckCopiesAgainstEntry(copies, ReadEntry(*found->record), folder_));
     } catch (const PackageError& e) {
         return say(texts::kBadRecord + std::string(e.what()), kMbIconWarning);
     }

@@ -34,6 +34,7 @@
 #include "tests/builder/product_dir.h"
 #include "tests/support/case_names.h"
 #include "text/encoding.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -337,9 +338,10 @@ TEST(Builder, ReadsThePayloadEarlierBuildersPackedAsXz) {
     for (int i = 0; i < now.record->FileCount; ++i) {
         const FileEntry& row = now.record->Files[static_cast<std::size_t>(i)];
         if (row.Size == 0) continue;
-        now.payload->Open(row);
+        OrThrow(now.payload->Open(row));
         Bytes bytes(static_cast<std::size_t>(row.Size));
-        for (std::size_t at = 0; at < bytes.size();) at += now.payload->Read(bytes.data() + at, bytes.size() - at);
+        for (std::size_t at = 0; at < bytes.size();)
+            at += OrThrow(now.payload->Read(bytes.data() + at, bytes.size() - at));
         payload.resize(std::max<std::size_t>(payload.size(), static_cast<std::size_t>(row.Offset + row.Size)));
         std::copy(bytes.begin(), bytes.end(), payload.begin() + row.Offset);
     }
@@ -1111,7 +1113,7 @@ TEST_P(CliOfEachKind, BuildsAProgramThatIndependentReadersAccept) {
             .status,
         0);
     Bytes blob = ReadFile(raw.string());
-    blob = UnpackBlob(blob.data(), blob.size());
+    blob = Value(UnpackBlob(blob.data(), blob.size()));
     EXPECT_EQ(blob, ReadPackage(image).record->ToBytes());
 
     EXPECT_EQ(Zsetup("verify " + Q(setup)).status, 0);

@@ -14,6 +14,7 @@
 #include "builder/file_io.h"
 #include "pe/resource_writer.h"
 #include "package/config_blob.h"
+#include "package/errors.h"
 #include "package/packed_blob.h"
 #include "package/setup_map.h"
 
@@ -31,7 +32,7 @@ Bytes Resource(const Bytes& image, const char* name) {
 // The record repacked after a change: a sound blob holding hostile names.
 Bytes WithRecord(const Bytes& image, const std::function<void(SetupConfig&)>& change) {
     const Bytes blob = Resource(image, "SETUPINI");
-    UnpackedConfig config = UnpackConfig(blob.data(), blob.size());
+    UnpackedConfig config = OrThrow(UnpackConfig(blob.data(), blob.size()));
     change(*config.record);
     const Bytes bytes = config.record->ToBytes();
     return WriteRcData(image, {{"SETUPINI", PackBlob(bytes.data(), bytes.size())}});

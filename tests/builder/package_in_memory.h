@@ -8,6 +8,7 @@
 
 #include "base/file_bytes.h"
 #include "builder/package_reader.h"
+#include "package/errors.h"
 
 namespace zsetup::testing {
 
@@ -31,8 +32,8 @@ inline PackageContents ReadPackage(std::vector<std::uint8_t> image) {
 
 inline std::vector<std::uint8_t> RowBytes(const PackageContents& c, const FileEntry& row) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(row.Size));
-    c.payload->Open(row);
-    for (std::size_t at = 0; at < bytes.size();) at += c.payload->Read(bytes.data() + at, bytes.size() - at);
+    OrThrow(c.payload->Open(row));
+    for (std::size_t at = 0; at < bytes.size();) at += OrThrow(c.payload->Read(bytes.data() + at, bytes.size() - at));
     return bytes;
 }
 

@@ -1,13 +1,12 @@
 // The LZMA payload's reader on arbitrary bytes, given a program's code: it
-// gives exactly the announced length and a sound end, or throws a
-// PackageError; what it gives packs (small primed blocks: several seams; from
+// gives exactly the announced length and a sound end, or gives a
+// fault; what it gives packs (small primed blocks: several seams; from
 // the code when the input started from it) and reads again to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "base/little_endian.h"
-#include "package/errors.h"
 #include "package/packed_blob.h"
 #include "package/lzma_blob.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -15,12 +14,17 @@
 
 namespace {
 
-std::vector<std::uint8_t> Read(const std::uint8_t* data, std::size_t size) {
+zsetup::Outcome<std::vector<std::uint8_t>> Read(const std::uint8_t* data, std::size_t size) {
     zsetup::MemorySource source(data, size);
-    zsetup::LzmaBlobReader reader(source, &zsetup::fuzz::ProgramCode());
-    std::vector<std::uint8_t> out(reader.unpacked_length());
-    for (std::size_t at = 0; at < out.size();) at += reader.Read(out.data() + at, out.size() - at);
-    reader.Finish();
+    auto reader = zsetup::LzmaBlobReader::Open(source, &zsetup::fuzz::ProgramCode());
+    if (!reader) return reader.fault();
+    std::vector<std::uint8_t> out((*reader)->unpacked_length());
+    for (std::size_t at = 0; at < out.size();) {
+        const auto got = (*reader)->Read(out.data() + at, out.size() - at);
+        if (!got) return got.fault();
+        at += *got;
+    }
+    if (auto finished = (*reader)->Finish(); !finished) return finished.fault();
     return out;
 }
 
@@ -31,12 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using fuzz::Require;
     // Lengths a fuzz run can afford to unpack; larger ones take the same paths.
     if (size >= kBlobHeaderSize && ReadLe32(data) > (1u << 20)) return 0;
-    std::vector<std::uint8_t> unpacked;
-    try {
-        unpacked = Read(data, size);
-    } catch (const PackageError&) {
-        return 0;
-    }
+    const auto read = Read(data, size);
+    if (!read) return 0;
+    const std::vector<std::uint8_t>& unpacked = *read;
     Require(unpacked.size() == ReadLe32(data), "the announced length comes out");
     const bool from_code = data[kBlobHeaderSize + 4] == kLzmaBlobProgramPrimedVersion;
     std::vector<std::uint8_t> packed;
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         from_code ? fuzz::ProgramCode() : std::vector<std::uint8_t>{}, 4096, 1024);
     packer.Add(unpacked.data(), unpacked.size());
     packer.Finish();
-    Require(Read(packed.data(), packed.size()) == unpacked, "what reads packs and reads again");
+    Require(fuzz::Accepted(Read(packed.data(), packed.size()), "what is packed reads") == unpacked,
+            "what reads packs and reads again");
     return 0;
 }

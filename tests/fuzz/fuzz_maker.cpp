@@ -1,8 +1,8 @@
 // The maker profile reader on arbitrary bytes: the first two are a record's
 // FileCount (16-bit little-endian, signed) and the third a row of it that is
 // a marker ("*.", not installed); the rest is the profile as SETUPMAKER and
-// "Z_maker.cx" carry it. ReadMakerProfile accepts it or throws a PackageError
-// naming SETUPMAKER; what it accepts writes back to a profile that reads the
+// "Z_maker.cx" carry it. ReadMakerProfile accepts it or gives a fault naming
+// SETUPMAKER; what it accepts writes back to a profile that reads the
 // same; MakerProfileProblem accepts exactly a run file and an entry icon
 // that are each absent or an installed row of the record.
 #include <cstddef>
@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "package/errors.h"
 #include "package/maker_profile.h"
 #include "package/setup_config.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -31,7 +30,8 @@ void CheckAccepted(const MakerProfile& p) {
     Require(!p.entry_icon || (p.complete_entry && *p.entry_icon >= 0 && *p.entry_icon < kMaxRows),
             "the entry icon is a record row of the complete entry");
     const std::vector<std::uint8_t> written = WriteMakerProfile(p);
-    Require(ReadMakerProfile(written.data(), written.size()) == p, "what is read writes back the same");
+    Require(Accepted(ReadMakerProfile(written.data(), written.size()), "what is written reads") == p,
+            "what is read writes back the same");
 }
 
 }  // namespace
@@ -47,13 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int marker = data[2];
     record->Files[marker].Name.assign("\\*.*");
 
-    MakerProfile profile;
-    try {
-        profile = ReadMakerProfile(data + kRecordBytes, size - kRecordBytes);
-    } catch (const PackageError& e) {
-        Require(std::string(e.what()).rfind("SETUPMAKER: ", 0) == 0, "a refusal names SETUPMAKER");
+    const auto read = ReadMakerProfile(data + kRecordBytes, size - kRecordBytes);
+    if (!read) {
+        Require(read.fault().text.rfind("SETUPMAKER: ", 0) == 0, "a refusal names SETUPMAKER");
         return 0;
     }
+    const MakerProfile& profile = *read;
     CheckAccepted(profile);
     const std::string problem = MakerProfileProblem(profile, *record);
     const auto installed = [&](const std::optional<int>& row) {

@@ -18,6 +18,7 @@
 #include "package/lzma_blob.h"
 #include "tests/installer/wizard_fixture.h"
 #include "tests/support/case_names.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -62,9 +63,13 @@ Bytes XzPacked(const Bytes& payload) {
 }
 
 Bytes RowBytes(PayloadStream& payload, const FileEntry& row) {
-    payload.Open(row);
+    Succeeds(payload.Open(row));
     Bytes out(static_cast<std::size_t>(row.Size));
-    for (std::size_t at = 0; at < out.size();) at += payload.Read(out.data() + at, out.size() - at);
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t got = Value(payload.Read(out.data() + at, out.size() - at));
+        if (got == 0) break;
+        at += got;
+    }
     return out;
 }
 

@@ -13,9 +13,12 @@
 #include "package/packed_blob.h"
 #include "tests/package/expect_problem.h"
 #include "tests/support/case_names.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
+
+using namespace zsetup::testing;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -40,7 +43,7 @@ TEST(ExtraFiles, RoundTripsThroughItsPackedBlob) {
     EXPECT_EQ(bytes[12 + 140 + 136], 0);
 
     const Bytes packed = PackBlob(bytes.data(), bytes.size());
-    const auto back = UnpackExtraFiles(packed.data(), packed.size(), "SETUPFILES");
+    const auto back = Value(UnpackExtraFiles(packed.data(), packed.size(), "SETUPFILES"));
     ASSERT_EQ(back.size(), 2u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(back[i].Name.text(), rows[i].Name.text());
@@ -62,12 +65,7 @@ TEST_P(ExtraFilesRefusal, NamesWhatIsWrong) {
     Bytes table = ExtraFilesBytes({Row("\\a.txt", 0, 1), Row("\\b.txt", 1, 1)});
     GetParam().change(table);
     const Bytes packed = PackBlob(table.data(), table.size());
-    try {
-        UnpackExtraFiles(packed.data(), packed.size(), "\\Z_files.cx");
-        FAIL() << "accepted";
-    } catch (const PackageError& e) {
-        EXPECT_EQ(std::string(e.what()), GetParam().expected);
-    }
+    EXPECT_EQ(FaultOf(UnpackExtraFiles(packed.data(), packed.size(), "\\Z_files.cx")), GetParam().expected);
 }
 
 // clang-format off
@@ -93,22 +91,8 @@ TEST(ExtraFilesRefusalOfTheBlob, ADamagedStreamNamesItsSource) {
     const Bytes table = ExtraFilesBytes({Row("\\a.txt", 0, 1)});
     Bytes packed = PackBlob(table.data(), table.size());
     packed[packed.size() - 1] ^= 1;  // the Adler-32
-    try {
-        UnpackExtraFiles(packed.data(), packed.size(), "SETUPFILES");
-        FAIL() << "accepted";
-    } catch (const PackageError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("SETUPFILES: ", 0), 0u) << e.what();
-    }
-}
-
-// The message of the PackageError the call throws; "" when it throws none.
-std::string Refusal(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const PackageError& e) {
-        return e.what();
-    }
-    return "";
+    const std::string fault = FaultOf(UnpackExtraFiles(packed.data(), packed.size(), "SETUPFILES"));
+    EXPECT_EQ(fault.rfind("SETUPFILES: ", 0), 0u) << fault;
 }
 
 // The largest table a package can have is read; one row more is refused
@@ -118,14 +102,14 @@ TEST(ExtraFilesLimit, TheLargestTableIsReadAndNoLargerOne) {
     Bytes table = ExtraFilesBytes(rows);
     ASSERT_EQ(table.size(), 9139212u);  // 12 + (65536 - 256) * 140
     Bytes packed = PackBlob(table.data(), table.size());
-    EXPECT_EQ(UnpackExtraFiles(packed.data(), packed.size(), "\\Z_files.cx").size(), kMostExtraFileRows);
+    EXPECT_EQ(Value(UnpackExtraFiles(packed.data(), packed.size(), "\\Z_files.cx")).size(), kMostExtraFileRows);
 
     rows.push_back(Row("\\g", 0, 0));
     table = ExtraFilesBytes(rows);
     packed = PackBlob(table.data(), table.size());
-    EXPECT_EQ(Refusal([&] { UnpackExtraFiles(packed.data(), packed.size(), "\\Z_files.cx"); }),
+    EXPECT_EQ(FaultOf(UnpackExtraFiles(packed.data(), packed.size(), "\\Z_files.cx")),
               "\\Z_files.cx: it announces 9139352 bytes unpacked, at most 9139212");
-    EXPECT_EQ(Refusal([&] { ParseExtraFiles(table.data(), table.size()); }),
+    EXPECT_EQ(FaultOf(ParseExtraFiles(table.data(), table.size())),
               "the file table holds 65281 rows, at most 65280 follow the record's");
 }
 
@@ -134,7 +118,7 @@ TEST(ExtraFilesLimit, TheLargestTableIsReadAndNoLargerOne) {
 TEST(ExtraFilesLimit, AHugeAnnouncedTableIsRefusedUnallocated) {
     Bytes blob(4 + (1 << 20), 0);
     WriteLe32(blob.data(), 1u << 30);
-    EXPECT_EQ(Refusal([&] { UnpackExtraFiles(blob.data(), blob.size(), "\\Z_files.cx"); }),
+    EXPECT_EQ(FaultOf(UnpackExtraFiles(blob.data(), blob.size(), "\\Z_files.cx")),
               "\\Z_files.cx: it announces 1073741824 bytes unpacked, at most 9139212");
 }
 

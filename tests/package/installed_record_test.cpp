@@ -16,9 +16,12 @@
 #include "package/extra_files.h"
 #include "package/packed_blob.h"
 #include "tests/support/case_names.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
+
+using namespace zsetup::testing;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -59,7 +62,7 @@ Bytes Packed(const Bytes& bytes) { return PackBlob(bytes.data(), bytes.size()); 
 
 TEST(InstalledRecord, ReadsTheThreeCopiesAsTheInstallLeftThem) {
     const Copies c;
-    const auto read = ReadInstalledRecord(c.Files(), kMostProblems);
+    const auto read = Value(ReadInstalledRecord(c.Files(), kMostProblems));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->record->ToBytes(), c.record->ToBytes());
     ASSERT_EQ(read->extra_files.size(), 2u);
@@ -70,7 +73,7 @@ TEST(InstalledRecord, ReadsTheThreeCopiesAsTheInstallLeftThem) {
 TEST(InstalledRecord, WithoutTheRecordsCopyNothingIsInstalled) {
     InstalledCopies files = Copies().Files();
     files.record.bytes.reset();
-    EXPECT_FALSE(ReadInstalledRecord(files, kMostProblems));
+    EXPECT_FALSE(Value(ReadInstalledRecord(files, kMostProblems)));
 }
 
 // Beside a smaller record the table is an earlier version's: not read at all.
@@ -79,7 +82,7 @@ TEST(InstalledRecord, TheTableIsReadOnlyBesideAFullRecord) {
     c.record->FileCount = 255;
     InstalledCopies files = c.Files();
     files.extra_files.bytes = Bytes{'o', 'l', 'd'};
-    const auto read = ReadInstalledRecord(files, kMostProblems);
+    const auto read = Value(ReadInstalledRecord(files, kMostProblems));
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->extra_files.empty());
 }
@@ -97,12 +100,7 @@ TEST_P(InstalledRecordRefusal, SaysWhatIsDamaged) {
     Copies c;
     InstalledCopies files = c.Files();
     GetParam().change(c, files);
-    try {
-        ReadInstalledRecord(files, kMostProblems);
-        FAIL() << "accepted";
-    } catch (const PackageError& e) {
-        EXPECT_EQ(std::string(e.what()), GetParam().says);
-    }
+    EXPECT_EQ(FaultOf(ReadInstalledRecord(files, kMostProblems)), GetParam().says);
 }
 
 const Damage kDamages[] = {
@@ -195,15 +193,10 @@ TEST(InstalledRecord, CopiesAreBelievedOnlyAsTheUninstallEntryVouchesForThem) {
         std::optional<InstalledEntry> entry = EntryFor(files);
         k.change(files, entry);
         if (!k.refusal) {
-            EXPECT_NO_THROW(CheckCopiesAgainstEntry(files, entry, "C:\\Demo"));
+            Succeeds(CheckCopiesAgainstEntry(files, entry, "C:\\Demo"));
             continue;
         }
-        try {
-            CheckCopiesAgainstEntry(files, entry, "C:\\Demo");
-            ADD_FAILURE() << "believed";
-        } catch (const PackageError& e) {
-            EXPECT_EQ(std::string(e.what()), k.refusal);
-        }
+        EXPECT_EQ(FaultOf(CheckCopiesAgainstEntry(files, entry, "C:\\Demo")), k.refusal);
     }
 }
 

@@ -17,9 +17,12 @@
 #include "base/little_endian.h"
 #include "package/errors.h"
 #include "package/packed_blob.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
+
+using namespace zsetup::testing;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -50,19 +53,25 @@ Bytes Pack(const Bytes& data, unsigned threads = 1, std::size_t piece = 65536, s
     return out;
 }
 
-Bytes Unpack(const Bytes& blob, std::size_t piece = 65536, const Bytes* code = nullptr) {
+Outcome<Bytes> Read(const Bytes& blob, std::size_t piece = 65536, const Bytes* code = nullptr) {
     MemorySource source(blob.data(), blob.size());
-    LzmaBlobReader reader(source, code);
-    Bytes out(reader.unpacked_length());
+    auto reader = LzmaBlobReader::Open(source, code);
+    if (!reader) return reader.fault();
+    Bytes out((*reader)->unpacked_length());
     for (std::size_t at = 0; at < out.size();) {
-        const std::size_t got = reader.Read(out.data() + at, std::min(piece, out.size() - at));
-        EXPECT_GT(got, 0u);
-        if (got == 0) break;
-        at += got;
+        const auto got = (*reader)->Read(out.data() + at, std::min(piece, out.size() - at));
+        if (!got) return got.fault();
+        EXPECT_GT(*got, 0u);
+        if (*got == 0) break;
+        at += *got;
     }
-    EXPECT_EQ(reader.Read(out.data(), 1), 0u) << "all N bytes came out";
-    reader.Finish();
+    EXPECT_EQ(Value((*reader)->Read(out.data(), 1)), 0u) << "all N bytes came out";
+    if (auto finished = (*reader)->Finish(); !finished) return finished.fault();
     return out;
+}
+
+Bytes Unpack(const Bytes& blob, std::size_t piece = 65536, const Bytes* code = nullptr) {
+    return Value(Read(blob, piece, code));
 }
 
 TEST(LzmaBlob, RoundTripsInPiecesOfAnySizeOverEverySeam) {
@@ -141,16 +150,12 @@ TEST(LzmaBlob, TheFirstBlockStartsFromTheProgramsCode) {
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.label);
-        try {
-            Unpack(primed, 65536, r.code);
-            ADD_FAILURE() << "accepted";
-        } catch (const PackageError& e) {
-            EXPECT_STREQ(e.what(), r.message);
-        }
+        EXPECT_EQ(FaultOf(Read(primed, 65536, r.code)), r.message);
     }
     Bytes greedy = primed;
     WriteLe32(greedy.data() + kBlobHeaderSize + kLzmaBlobHeaderSize, kMostLzmaProgramCodeSize + 1);
-    EXPECT_THROW(Unpack(greedy, 65536, &code), CorruptBlobError) << "more code than any program has";
+    EXPECT_EQ(FaultOf(Read(greedy, 65536, &code)),
+              "Packed data is corrupt (it is primed with more code than a program has)");
     const auto sink = [](const std::uint8_t*, std::size_t) {};
     EXPECT_THROW(LzmaBlobPacker(10, sink, 1, Bytes(kMostLzmaProgramCodeSize + 1)), PackageError);
 }
@@ -270,12 +275,9 @@ TEST(LzmaBlob, FailuresNameTheProblem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        try {
-            Unpack(c.blob);
-            ADD_FAILURE() << "accepted";
-        } catch (const PackageError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-        }
+        const std::string fault = FaultOf(Read(c.blob));
+        ASSERT_NE(fault, "") << "accepted";
+        EXPECT_EQ(fault.rfind(c.message, 0), 0u) << fault;
     }
 }
 

@@ -9,9 +9,12 @@
 
 #include "package/errors.h"
 #include "tests/support/case_names.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
+
+using namespace zsetup::testing;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -61,7 +64,7 @@ TEST_P(MakerProfileFormat, RoundTripsOrRefuses) {
     if (!c.damage) {
         if (!c.refusal) {
             const Bytes bytes = WriteMakerProfile(p);
-            EXPECT_TRUE(ReadMakerProfile(bytes.data(), bytes.size()) == p);
+            EXPECT_TRUE(Value(ReadMakerProfile(bytes.data(), bytes.size())) == p);
             return;
         }
         // The writer refuses what a reader would.
@@ -75,12 +78,7 @@ TEST_P(MakerProfileFormat, RoundTripsOrRefuses) {
     }
     Bytes bytes = WriteMakerProfile(p);
     c.damage(bytes);
-    try {
-        ReadMakerProfile(bytes.data(), bytes.size());
-        FAIL() << "read";
-    } catch (const PackageError& e) {
-        EXPECT_EQ(std::string(e.what()), std::string("SETUPMAKER: ") + c.refusal);
-    }
+    EXPECT_EQ(FaultOf(ReadMakerProfile(bytes.data(), bytes.size())), std::string("SETUPMAKER: ") + c.refusal);
 }
 
 // clang-format off

@@ -10,9 +10,12 @@
 
 #include "independent_blobs.h"
 #include "package/errors.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
+
+using namespace zsetup::testing;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -38,7 +41,7 @@ TEST(PackedBlob, RoundTripsAtTheBestLevel) {
         ASSERT_GE(stream.size(), 6u);
         EXPECT_EQ(stream[4], 0x78);
         EXPECT_EQ(stream[5], 0xDA);
-        stream = UnpackBlob(stream.data(), stream.size());
+        stream = Value(UnpackBlob(stream.data(), stream.size()));
         EXPECT_EQ(stream, data) << size;
     }
 }
@@ -78,7 +81,7 @@ TEST(BlobPacker, EndsOnTheBlockThatEndsTheLength) {
         packer.Add(data.data() + data.size() / 2, data.size() - data.size() / 2);
         packer.Finish();
         EXPECT_EQ(out.bytes, PackBlob(data.data(), data.size()));
-        out.bytes = UnpackBlob(out.bytes.data(), out.bytes.size());
+        out.bytes = Value(UnpackBlob(out.bytes.data(), out.bytes.size()));
         EXPECT_TRUE(out.bytes == data);
     }
 }
@@ -98,7 +101,7 @@ TEST(PackedBlob, ShorterAnnouncedLengthKeepsTheFirstBytes) {
     Bytes data = Sample(5000, 1);
     Bytes stream = PackBlob(data.data(), data.size());
     SetLength(stream, 1234);
-    stream = UnpackBlob(stream.data(), stream.size());
+    stream = Value(UnpackBlob(stream.data(), stream.size()));
     EXPECT_EQ(stream, Bytes(data.begin(), data.begin() + 1234));
 }
 
@@ -106,13 +109,13 @@ TEST(PackedBlob, BytesAfterTheStreamAreIgnored) {
     Bytes data = Sample(777, 2);
     Bytes stream = PackBlob(data.data(), data.size());
     stream.insert(stream.end(), {0xDE, 0xAD, 0xBE, 0xEF});
-    stream = UnpackBlob(stream.data(), stream.size());
+    stream = Value(UnpackBlob(stream.data(), stream.size()));
     EXPECT_EQ(stream, data);
 }
 
 TEST(PackedBlob, ZeroLengthGivesAnEmptyStream) {
     Bytes stream = {0, 0, 0, 0, 0x78, 0xDA, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
-    stream = UnpackBlob(stream.data(), stream.size());
+    stream = Value(UnpackBlob(stream.data(), stream.size()));
     EXPECT_TRUE(stream.empty());
 }
 
@@ -122,13 +125,14 @@ TEST(BlobInflater, PiecesGiveWhatUnpackingGives) {
     const Bytes blob = PackBlob(data.data(), data.size());
     for (std::size_t piece : {1u, 4095u, 65536u, 400000u}) {
         SCOPED_TRACE(piece);
-        BlobInflater inflater(blob.data(), blob.size());
-        ASSERT_EQ(inflater.unpacked_length(), data.size());
+        auto inflater = Value(BlobInflater::Open(blob.data(), blob.size()));
+        ASSERT_TRUE(inflater);
+        ASSERT_EQ(inflater->unpacked_length(), data.size());
         Bytes got;
         Bytes buffer(piece);
-        while (const std::size_t n = inflater.Read(buffer.data(), buffer.size()))
+        while (const std::size_t n = Value(inflater->Read(buffer.data(), buffer.size())))
             got.insert(got.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n));
-        inflater.Finish();
+        Succeeds(inflater->Finish());
         EXPECT_EQ(got, data);
     }
 }
@@ -140,15 +144,13 @@ Bytes Flipped(Bytes bytes, std::size_t at) {
 
 // A failed unpack names what is wrong and gives nothing.
 void ExpectFailure(const Bytes& stream, const char* expected_text, bool read_error) {
-    try {
-        UnpackBlob(stream.data(), stream.size());
-        ADD_FAILURE() << "no error";
-    } catch (const StreamReadError& e) {
-        EXPECT_TRUE(read_error) << e.what();
-        EXPECT_STREQ(e.what(), expected_text);
-    } catch (const CorruptBlobError& e) {
-        EXPECT_FALSE(read_error) << e.what();
-        EXPECT_EQ(std::string(e.what()).rfind(expected_text, 0), 0u) << e.what();
+    const std::string fault = FaultOf(UnpackBlob(stream.data(), stream.size()));
+    ASSERT_NE(fault, "") << "no error";
+    if (read_error) {
+        EXPECT_EQ(fault, expected_text);
+    } else {
+        EXPECT_NE(fault, "Stream read error");
+        EXPECT_EQ(fault.rfind(expected_text, 0), 0u) << fault;
     }
 }
 
@@ -196,7 +198,7 @@ TEST(PackedBlob, UnpacksBlobsFromOtherProducers) {
     for (const auto& b : kIndependentBlobs) {
         SCOPED_TRACE(b.producer);
         Bytes stream(b.blob, b.blob + b.blob_size);
-        stream = UnpackBlob(stream.data(), stream.size());
+        stream = Value(UnpackBlob(stream.data(), stream.size()));
         ASSERT_EQ(stream.size(), b.unpacked_size);
         EXPECT_TRUE(std::equal(stream.begin(), stream.end(), b.original));
     }
@@ -266,7 +268,7 @@ TEST(BlobPacker, BlocksOnAnyNumberOfThreadsAreOneStreamOthersRead) {
         std::remove(plain.c_str());
     }
     Bytes back = first;
-    back = UnpackBlob(back.data(), back.size());
+    back = Value(UnpackBlob(back.data(), back.size()));
     EXPECT_TRUE(back == data);
 }
 #endif

@@ -11,9 +11,12 @@
 #include "package/payload_sum.h"
 #include "package/payload_stream.h"
 #include "package/sha256.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
+
+using namespace zsetup::testing;
 
 FileEntry Row(std::int32_t offset, std::int32_t size) {
     FileEntry row{};
@@ -45,11 +48,18 @@ std::unique_ptr<ByteSource> InMemory(const std::vector<std::uint8_t>& blob) {
     return std::make_unique<MemorySource>(blob.data(), blob.size());
 }
 
+// The checked stream of the blob the source gives, which must be sound.
+std::unique_ptr<PayloadStream> Checked(std::unique_ptr<ByteSource> source, const Sha256Digest* digest = nullptr) {
+    auto stream = Value(PayloadStream::Check(std::move(source), digest));
+    EXPECT_TRUE(stream);
+    return stream;
+}
+
 // The row's bytes as the run writes them: in pieces of an odd size.
 std::vector<std::uint8_t> ReadRow(PayloadStream& stream, const FileEntry& row) {
-    stream.Open(row);
+    Succeeds(stream.Open(row));
     std::vector<std::uint8_t> out, piece(70001);
-    for (std::size_t got; (got = stream.Read(piece.data(), piece.size())) != 0;)
+    for (std::size_t got; (got = Value(stream.Read(piece.data(), piece.size()))) != 0;)
         out.insert(out.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
     return out;
 }
@@ -77,7 +87,9 @@ TEST(PayloadStream, ReadsEachRowInAnyOrder) {
     };
     for (const auto& s : sources) {
         SCOPED_TRACE(s.label);
-        PayloadStream stream(s.source());
+        const auto checked = Checked(s.source());
+        ASSERT_TRUE(checked);
+        PayloadStream& stream = *checked;
         EXPECT_EQ(stream.size(), payload.size());
         EXPECT_EQ(stream.ByteSum(), PackByteSum(payload.data(), payload.size()));
         for (const auto& r : rows) {
@@ -91,15 +103,16 @@ TEST(PayloadStream, ReadsEachRowInAnyOrder) {
 TEST(PayloadStream, RefusesASliceOutsideThePayloadAndADamagedBlob) {
     const std::vector<std::uint8_t> payload = {'a', 'b', 'c', 'd'};
     std::vector<std::uint8_t> blob = PackBlob(payload.data(), payload.size());
-    PayloadStream stream(InMemory(blob));
+    const auto stream = Checked(InMemory(blob));
+    ASSERT_TRUE(stream);
     for (const FileEntry& row : {Row(2, 3), Row(-1, 1), Row(0, -1), Row(5, 0), Row(0x7FFFFFFF, 0x7FFFFFFF)})
-        EXPECT_THROW(stream.Open(row), PackageError) << row.Offset << "+" << row.Size;
+        EXPECT_EQ(FaultOf(stream->Open(row)).rfind("The file \"", 0), 0u) << row.Offset << "+" << row.Size;
     blob[blob.size() - 1] ^= 1;  // the Adler-32
-    EXPECT_THROW(PayloadStream{InMemory(blob)}, PackageError);
+    EXPECT_EQ(FaultOf(PayloadStream::Check(InMemory(blob))), "Packed data is corrupt (zlib: incorrect data check)");
     // Cut short inside the stream, and inside the length.
     for (std::size_t keep : {blob.size() - 5, std::size_t{3}}) {
         const std::vector<std::uint8_t> cut(blob.begin(), blob.begin() + static_cast<std::ptrdiff_t>(keep));
-        EXPECT_THROW(PayloadStream{std::make_unique<TrickleSource>(cut)}, PackageError) << keep;
+        EXPECT_NE(FaultOf(PayloadStream::Check(std::make_unique<TrickleSource>(cut))), "") << keep;
     }
 }
 
@@ -113,14 +126,14 @@ TEST(PayloadStream, ComparesThePackedBytesWithTheDigestGiven) {
     sha.Add(blob.data(), blob.size());
     Sha256Digest digest = sha.Finish();
 
-    EXPECT_TRUE(PayloadStream(InMemory(blob)).DigestMatches()) << "no digest given: nothing to differ from";
-    EXPECT_TRUE(PayloadStream(InMemory(blob), &digest).DigestMatches());
-    EXPECT_TRUE(PayloadStream(std::make_unique<TrickleSource>(blob), &digest).DigestMatches());
+    EXPECT_TRUE(Checked(InMemory(blob))->DigestMatches()) << "no digest given: nothing to differ from";
+    EXPECT_TRUE(Checked(InMemory(blob), &digest)->DigestMatches());
+    EXPECT_TRUE(Checked(std::make_unique<TrickleSource>(blob), &digest)->DigestMatches());
     std::vector<std::uint8_t> trailing = blob;
     trailing.push_back(0);
-    EXPECT_FALSE(PayloadStream(InMemory(trailing), &digest).DigestMatches());
+    EXPECT_FALSE(Checked(InMemory(trailing), &digest)->DigestMatches());
     digest[31] ^= 1;
-    EXPECT_FALSE(PayloadStream(InMemory(blob), &digest).DigestMatches());
+    EXPECT_FALSE(Checked(InMemory(blob), &digest)->DigestMatches());
 }
 
 // Counts what the stream unpacks through the readers it opens.
@@ -130,19 +143,21 @@ class CountingReader final : public BlobReader {
 public:
     explicit CountingReader(std::unique_ptr<BlobReader> in) : in_(std::move(in)) {}
     std::uint32_t unpacked_length() const override { return in_->unpacked_length(); }
-    std::size_t Read(std::uint8_t* out, std::size_t capacity) override {
+    Outcome<std::size_t> Read(std::uint8_t* out, std::size_t capacity) override {
         ++unpacked_reads;
         return in_->Read(out, capacity);
     }
-    void Finish() override { in_->Finish(); }
+    Outcome<void> Finish() override { return in_->Finish(); }
 
 private:
     std::unique_ptr<BlobReader> in_;
 };
 
-std::unique_ptr<BlobReader> OpenCounting(PayloadCodec codec, ByteSource& source,
-                                         const std::vector<std::uint8_t>* code) {
-    return std::make_unique<CountingReader>(OpenBlob(codec, source, code));
+Outcome<std::unique_ptr<BlobReader>> OpenCounting(PayloadCodec codec, ByteSource& source,
+                                                  const std::vector<std::uint8_t>* code) {
+    auto opened = OpenBlob(codec, source, code);
+    if (!opened) return opened.fault();
+    return std::unique_ptr<BlobReader>(std::make_unique<CountingReader>(std::move(*opened)));
 }
 
 // With the build's digest and what it recorded, the stream takes the length
@@ -175,8 +190,10 @@ TEST(PayloadStream, TakesWhatTheBuildRecordedOnlyOfTheBuildsOwnBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         unpacked_reads = 0;
-        PayloadStream stream(std::make_unique<TrickleSource>(blob), c.digest, PayloadCodec::kZlib, {}, OpenCounting,
-                             &c.recorded);
+        const auto checked = Value(PayloadStream::Check(std::make_unique<TrickleSource>(blob), c.digest,
+                                                        PayloadCodec::kZlib, {}, OpenCounting, &c.recorded));
+        ASSERT_TRUE(checked);
+        PayloadStream& stream = *checked;
         EXPECT_EQ(unpacked_reads != 0, c.unpacked);
         EXPECT_EQ(stream.size(), payload.size());
         EXPECT_EQ(stream.ByteSum(), sum);

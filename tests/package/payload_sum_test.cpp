@@ -8,15 +8,18 @@
 
 #include "package/packed_blob.h"
 #include "package/payload_stream.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
 
+using namespace zsetup::testing;
+
 using Bytes = std::vector<std::uint8_t>;
 
-PayloadStream Packed(const Bytes& payload, Bytes& blob) {
+std::unique_ptr<PayloadStream> Packed(const Bytes& payload, Bytes& blob) {
     blob = PackBlob(payload.data(), payload.size());
-    return PayloadStream(std::make_unique<MemorySource>(blob.data(), blob.size()));
+    return Value(PayloadStream::Check(std::make_unique<MemorySource>(blob.data(), blob.size())));
 }
 
 TEST(PackByteSum, AddsUnsignedBytesWithWrapAround) {
@@ -33,17 +36,17 @@ TEST(PayloadChecksum, AnySingleByteChangeIsSeenUnlessTheSumStays) {
     Bytes bytes(1000), blob;
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 31);
     config->PackChecksum = static_cast<std::int32_t>(PackByteSum(bytes.data(), bytes.size()));
-    EXPECT_TRUE(Packed(bytes, blob).MatchesChecksum(*config));
+    EXPECT_TRUE(Packed(bytes, blob)->MatchesChecksum(*config));
 
     for (std::size_t i : {0u, 500u, 999u}) {
         Bytes changed = bytes;
         changed[i] ^= 0x40;
-        EXPECT_FALSE(Packed(changed, blob).MatchesChecksum(*config)) << i;
+        EXPECT_FALSE(Packed(changed, blob)->MatchesChecksum(*config)) << i;
     }
     Bytes same_sum = bytes;
     same_sum[1] += 1;
     same_sum[2] -= 1;
-    EXPECT_TRUE(Packed(same_sum, blob).MatchesChecksum(*config));
+    EXPECT_TRUE(Packed(same_sum, blob)->MatchesChecksum(*config));
 }
 
 TEST(PayloadChecksum, SumsPastTwoToThe31MatchTheSignedField) {
@@ -51,14 +54,15 @@ TEST(PayloadChecksum, SumsPastTwoToThe31MatchTheSignedField) {
     Bytes big(9000000, 0xFF), blob;  // sum 2295000000 > INT32_MAX
     config->PackChecksum = static_cast<std::int32_t>(PackByteSum(big.data(), big.size()));
     EXPECT_LT(config->PackChecksum, 0);
-    EXPECT_TRUE(Packed(big, blob).MatchesChecksum(*config));
+    EXPECT_TRUE(Packed(big, blob)->MatchesChecksum(*config));
 }
 
 TEST(PayloadChecksum, AnEmptyPayloadSumsToZero) {
     Bytes blob;
-    const PayloadStream stream = Packed({}, blob);
-    EXPECT_EQ(stream.size(), 0u);
-    EXPECT_EQ(stream.ByteSum(), 0u);
+    const auto stream = Packed({}, blob);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->size(), 0u);
+    EXPECT_EQ(stream->ByteSum(), 0u);
 }
 
 // What an LZMA build records of its payload reads back as written, and any

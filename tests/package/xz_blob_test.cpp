@@ -13,9 +13,12 @@
 
 #include "package/errors.h"
 #include "package/packed_blob.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
+
+using namespace zsetup::testing;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -65,20 +68,24 @@ Bytes Pack(const Bytes& data) {
     return out;
 }
 
-Bytes Unpack(const Bytes& blob, std::size_t piece = 65536) {
+Outcome<Bytes> Read(const Bytes& blob, std::size_t piece = 65536) {
     MemorySource source(blob.data(), blob.size());
-    XzBlobReader reader(source);
-    Bytes out(reader.unpacked_length());
+    auto reader = XzBlobReader::Open(source);
+    if (!reader) return reader.fault();
+    Bytes out((*reader)->unpacked_length());
     for (std::size_t at = 0; at < out.size();) {
-        const std::size_t got = reader.Read(out.data() + at, std::min(piece, out.size() - at));
-        EXPECT_GT(got, 0u);
-        if (got == 0) break;
-        at += got;
+        const auto got = (*reader)->Read(out.data() + at, std::min(piece, out.size() - at));
+        if (!got) return got.fault();
+        EXPECT_GT(*got, 0u);
+        if (*got == 0) break;
+        at += *got;
     }
-    EXPECT_EQ(reader.Read(out.data(), 1), 0u) << "all N bytes came out";
-    reader.Finish();
+    EXPECT_EQ(Value((*reader)->Read(out.data(), 1)), 0u) << "all N bytes came out";
+    if (auto finished = (*reader)->Finish(); !finished) return finished.fault();
     return out;
 }
+
+Bytes Unpack(const Bytes& blob, std::size_t piece = 65536) { return Value(Read(blob, piece)); }
 
 // Only the readers of built packages open an earlier builder's stream; what
 // the stub opens refuses it, and the other codecs open alike through both.
@@ -86,20 +93,22 @@ TEST(XzBlob, OpenedByTheReadersOfBuiltPackagesOnly) {
     const Bytes data = Sample(100000, 3);
     const Bytes blob = Pack(data);
     MemorySource source(blob.data(), blob.size());
-    EXPECT_THROW(OpenBlob(PayloadCodec::kXz, source), PackageError);
-    const auto reader = OpenBlobOrXz(PayloadCodec::kXz, source);
+    EXPECT_EQ(FaultOf(OpenBlob(PayloadCodec::kXz, source)),
+              "SETUPPACKXZ: an earlier builder's payload, which only that builder's setup.exe reads");
+    const auto reader = Value(OpenBlobOrXz(PayloadCodec::kXz, source));
+    ASSERT_TRUE(reader);
     Bytes out(reader->unpacked_length());
     ASSERT_EQ(out.size(), data.size());
     for (std::size_t at = 0; at < out.size();) {
-        const std::size_t got = reader->Read(out.data() + at, out.size() - at);
+        const std::size_t got = Value(reader->Read(out.data() + at, out.size() - at));
         ASSERT_GT(got, 0u);
         at += got;
     }
-    reader->Finish();
+    Succeeds(reader->Finish());
     EXPECT_EQ(out, data);
     const Bytes zlib = PackBlob(data.data(), data.size());
     MemorySource zlib_source(zlib.data(), zlib.size());
-    EXPECT_EQ(OpenBlobOrXz(PayloadCodec::kZlib, zlib_source)->unpacked_length(), data.size());
+    EXPECT_EQ(Value(OpenBlobOrXz(PayloadCodec::kZlib, zlib_source))->unpacked_length(), data.size());
 }
 
 TEST(XzBlob, RoundTripsInPiecesOfAnySize) {
@@ -169,12 +178,9 @@ TEST(XzBlob, FailuresNameTheProblem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        try {
-            Unpack(c.blob);
-            ADD_FAILURE() << "accepted";
-        } catch (const PackageError& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
-        }
+        const std::string fault = FaultOf(Read(c.blob));
+        ASSERT_NE(fault, "") << "accepted";
+        EXPECT_EQ(fault.rfind(c.message, 0), 0u) << fault;
     }
 }
 

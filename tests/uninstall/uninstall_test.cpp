@@ -18,6 +18,7 @@
 #include "uninstall/uninstall_texts.h"
 #include "uninstall/uninstaller_program.h"
 #include "commandline/exit_codes.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -56,7 +57,7 @@ Package Product() {
 // Unpacks the installed record copy, changes it and packs it back: a sound record.
 void RewriteRecord(MemoryFiles& files, const std::function<void(SetupConfig&)>& change) {
     const Bytes blob = *files.ReadWholeFile(kFolder + "\\Z_nt.cx");
-    const Bytes bytes = UnpackBlob(blob.data(), blob.size());
+    const Bytes bytes = Value(UnpackBlob(blob.data(), blob.size()));
     auto record = std::make_unique<SetupConfig>(SetupConfig::FromBytes(bytes.data(), bytes.size()));
     change(*record);
     const Bytes changed = record->ToBytes();
@@ -332,7 +333,7 @@ TEST(Uninstall, WithoutASoundRecordNothingIsRemoved) {
         {"a record copy cut short",
          [](MemoryFiles& f) {
              const Bytes blob = *f.ReadWholeFile(kFolder + "\\Z_nt.cx");
-             Bytes config = UnpackBlob(blob.data(), blob.size());
+             Bytes config = Value(UnpackBlob(blob.data(), blob.size()));
              config.resize(config.size() / 2);
              f.WriteWholeFile(kFolder + "\\Z_nt.cx", PackBlob(config.data(), config.size()));
          },
