@@ -1,5 +1,6 @@
 #include "package/blob_codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/little_endian.h"
@@ -30,6 +31,18 @@ Outcome<std::uint32_t> ReadBlobLength(ByteSource& source) {
         at += got;
     }
     return ReadLe32(header);
+}
+
+Outcome<std::vector<std::uint8_t>> ReadAll(BlobReader& reader, std::size_t piece) {
+    std::vector<std::uint8_t> out(reader.unpacked_length());
+    for (std::size_t at = 0; at < out.size();) {
+        const auto got = reader.Read(out.data() + at, std::min(piece, out.size() - at));
+        if (!got) return got.fault();
+        if (*got == 0) return StreamReadFault();
+        at += *got;
+    }
+    if (auto finished = reader.Finish(); !finished) return finished.fault();
+    return out;
 }
 
 }  // namespace zsetup

@@ -35,6 +35,10 @@ public:
     virtual Outcome<void> Finish() = 0;
 };
 
+// All N bytes of the reader, at most `piece` at a time, and then the rest of
+// its stream checked.
+Outcome<std::vector<std::uint8_t>> ReadAll(BlobReader& reader, std::size_t piece = SIZE_MAX);
+
 // Where packed bytes go, in order, as they are made.
 using PackedSink = std::function<void(const std::uint8_t* data, std::size_t size)>;
 

@@ -131,15 +131,7 @@ Outcome<std::vector<std::uint8_t>> UnpackBlob(const std::uint8_t* blob, std::siz
     const std::uint32_t length = (*inflater)->unpacked_length();
     if (length > most)
         return Fault{"it announces " + std::to_string(length) + " bytes unpacked, at most " + std::to_string(most)};
-    std::vector<std::uint8_t> out(length);
-    std::size_t at = 0;
-    while (at < out.size()) {
-        const auto got = (*inflater)->Read(out.data() + at, out.size() - at);
-        if (!got) return got.fault();
-        at += *got;
-    }
-    if (auto finished = (*inflater)->Finish(); !finished) return finished.fault();
-    return out;
+    return ReadAll(**inflater);
 }
 
 }  // namespace zsetup

@@ -18,14 +18,7 @@ zsetup::Outcome<std::vector<std::uint8_t>> Read(const std::uint8_t* data, std::s
     zsetup::MemorySource source(data, size);
     auto reader = zsetup::LzmaBlobReader::Open(source, &zsetup::fuzz::ProgramCode());
     if (!reader) return reader.fault();
-    std::vector<std::uint8_t> out((*reader)->unpacked_length());
-    for (std::size_t at = 0; at < out.size();) {
-        const auto got = (*reader)->Read(out.data() + at, out.size() - at);
-        if (!got) return got.fault();
-        at += *got;
-    }
-    if (auto finished = (*reader)->Finish(); !finished) return finished.fault();
-    return out;
+    return zsetup::ReadAll(**reader);
 }
 
 }  // namespace

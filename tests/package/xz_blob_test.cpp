@@ -72,16 +72,11 @@ Outcome<Bytes> Read(const Bytes& blob, std::size_t piece = 65536) {
     MemorySource source(blob.data(), blob.size());
     auto reader = XzBlobReader::Open(source);
     if (!reader) return reader.fault();
-    Bytes out((*reader)->unpacked_length());
-    for (std::size_t at = 0; at < out.size();) {
-        const auto got = (*reader)->Read(out.data() + at, std::min(piece, out.size() - at));
-        if (!got) return got.fault();
-        EXPECT_GT(*got, 0u);
-        if (*got == 0) break;
-        at += *got;
+    auto out = ReadAll(**reader, piece);
+    std::uint8_t more = 0;
+    if (out) {
+        EXPECT_EQ(Value((*reader)->Read(&more, 1)), 0u) << "all N bytes came out";
     }
-    EXPECT_EQ(Value((*reader)->Read(out.data(), 1)), 0u) << "all N bytes came out";
-    if (auto finished = (*reader)->Finish(); !finished) return finished.fault();
     return out;
 }
 
