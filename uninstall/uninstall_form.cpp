@@ -2,8 +2,8 @@
 
 #include <new>
 #include <optional>
+#include <utility>
 
-#include "package/errors.h"
 #include "package/installed_record.h"
 #include "package/maker_profile.h"
 #include "package/setup_map.h"
@@ -70,22 +70,47 @@ int TUninstallForm::RunSilently() {
     return exit_code_;
 }
 
-std::optional<InstalledEntry> TUninstallForm::ReadEntry(const SetupConfig& record) {
+Outcome<std::optional<InstalledEntry>> TUninstallForm::ReadEntry(const SetupConfig& record) {
     // A machine install's entry is in HKLM, which only administrators may
     // write; a per-user install's is the user's own, as is its folder.
     RegistryAccessor reg(platform_.registry, kGenericRead | kKeyQueryValue,
                          KeysRoot(ProgramScope(platform_.resources)));
-    if (!reg.OpenKey("\\" + installed::UninstallKey(record), false)) return std::nullopt;
+    if (!reg.OpenKey("\\" + installed::UninstallKey(record), false)) return std::optional<InstalledEntry>();
     try {
         InstalledEntry entry;
         entry.folder = reg.ReadString(installed::kInstallLocationValue);
         entry.digests.record = reg.ReadString(installed::kRecordDigestValue);
         entry.digests.extra_files = reg.ReadString(installed::kExtraFilesDigestValue);
         entry.digests.maker = reg.ReadString(installed::kMakerDigestValue);
-        return entry;
+        return std::optional<InstalledEntry>(std::move(entry));
     } catch (const RegistryError& e) {
-        throw PackageError(e.what());
+        return Fault{e.what()};
     }
+}
+
+// The copies beside the uninstaller, read and checked; nothing when the
+// product is not installed.
+Outcome<std::optional<InstalledRecord>> TUninstallForm::ReadRecord() {
+    InstalledCopies copies;
+    for (const auto& [copy, name] :
+         {std::pair{&copies.record, installed::kRecordCopy}, std::pair{&copies.extra_files, installed::kExtraFilesCopy},
+          std::pair{&copies.maker, installed::kMakerCopy}}) {
+        copy->source = folder_ + name;
+        try {
+            copy->bytes = platform_.files.ReadWholeFile(copy->source);
+        } catch (const std::bad_alloc&) {  // far larger than any copy an install leaves
+            return Fault{copy->source + ": too large to read"};
+        }
+    }
+    auto found = ReadInstalledRecord(copies, kProblemsShown);
+    if (!found || !*found) return found;
+    // The record names its uninstall entry; nothing of it is used before
+    // the entry vouches for it: for the elevated uninstaller of a machine
+    // install, one only administrators may write.
+    const auto entry = ReadEntry(*(*found)->record);
+    if (!entry) return entry.fault();
+    if (auto vouched = CheckCopiesAgainstEntry(copies, *entry, folder_); !vouched) return vouched.fault();
+    return found;
 }
 
 bool TUninstallForm::LoadRecord(bool silent) {
@@ -94,26 +119,9 @@ bool TUninstallForm::LoadRecord(bool silent) {
         End(kUninstallNoRecord);
         return false;
     };
-    std::optional<InstalledRecord> found;
-    try {
-        const auto copy = [&](const char* name) {
-            const std::string path = folder_ + name;
-            try {
-                return InstalledCopy{path, platform_.files.ReadWholeFile(path)};
-            } catch (const std::bad_alloc&) {  // far larger than any copy an install leaves
-                throw PackageError(path + ": too large to read");
-            }
-        };
-        const InstalledCopies copies{copy(installed::kRecordCopy), copy(installed::kExtraFilesCopy),
-                                     copy(installed::kMakerCopy)};
-        found = OrThrow(ReadInstalledRecord(copies, kProblemsShown));
-        // The record names its uninstall entry; nothing of it is used before
-        // the entry vouches for it: for the elevated uninstaller of a
-        // machine install, one only administrators may write.
-        if (found) OrThrow(CheckCopiesAgainstEntry(copies, ReadEntry(*found->record), folder_));
-    } catch (const PackageError& e) {
-        return say(texts::kBadRecord + std::string(e.what()), kMbIconWarning);
-    }
+    auto read = ReadRecord();
+    if (!read) return say(texts::kBadRecord + read.fault().text, kMbIconWarning);
+    std::optional<InstalledRecord>& found = *read;
     // Nothing to go by: most likely removed already (a second run).
     if (!found) return say(texts::kNotInstalled, kMbIconInformation);
     record_ = std::move(found->record);

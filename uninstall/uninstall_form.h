@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "base/outcome.h"
 #include "commandline/exit_codes.h"
 #include "package/installed_record.h"
 #include "package/setup_config.h"
@@ -53,7 +54,8 @@ private:
     bool LoadRecord(bool silent);
     // The uninstall entry the record names, as far as the checks need it;
     // nothing when there is no such key.
-    std::optional<InstalledEntry> ReadEntry(const SetupConfig& record);
+    Outcome<std::optional<InstalledEntry>> ReadEntry(const SetupConfig& record);
+    Outcome<std::optional<InstalledRecord>> ReadRecord();
     RemovalResult Remove(const std::function<void(RemovalStage, int)>& progress);
     void ShowQuestion();
     void OnUninstall();
