@@ -27,9 +27,6 @@ inline Fault Within(const std::string& where, Fault fault) {
     return fault;
 }
 
-template <class T>
-class Outcome;
-
 // A value or the fault that kept it from being made.
 template <class T>
 class [[nodiscard]] Outcome {

@@ -33,6 +33,14 @@ Outcome<std::uint32_t> ReadBlobLength(ByteSource& source) {
     return ReadLe32(header);
 }
 
+Outcome<void> SkipRest(BlobReader& reader, std::uint8_t* scratch, std::size_t size) {
+    for (;;) {
+        const auto got = reader.Read(scratch, size);
+        if (!got) return got.fault();
+        if (*got == 0) return {};
+    }
+}
+
 Outcome<std::vector<std::uint8_t>> ReadAll(BlobReader& reader, std::size_t piece) {
     std::vector<std::uint8_t> out(reader.unpacked_length());
     for (std::size_t at = 0; at < out.size();) {

@@ -35,6 +35,9 @@ public:
     virtual Outcome<void> Finish() = 0;
 };
 
+// Reads and drops what is left of the reader's N bytes, through `scratch`.
+Outcome<void> SkipRest(BlobReader& reader, std::uint8_t* scratch, std::size_t size);
+
 // All N bytes of the reader, at most `piece` at a time, and then the rest of
 // its stream checked.
 Outcome<std::vector<std::uint8_t>> ReadAll(BlobReader& reader, std::size_t piece = SIZE_MAX);

@@ -155,13 +155,18 @@ Outcome<void> LzmaBlobReader::StartBlock() {
     if (!packed) return packed.fault();
     packed_left_ = *packed;
     crc_ = 0;
-    block_ = std::make_unique<Decoder>();
-    if (delivered_ == 0 && program_code_)
-        return block_->Start(dictionary_size_, program_code_->data(), program_code_->size());
-    // The decoder takes its primer whole and oldest first: the ring is turned so.
-    std::rotate(recent_.get(), recent_.get() + oldest_, recent_.get() + recent_size_);
-    oldest_ = 0;
-    return block_->Start(dictionary_size_, recent_.get(), recent_size_);
+    auto decoder = std::make_unique<Decoder>();
+    Outcome<void> started;
+    if (delivered_ == 0 && program_code_) {
+        started = decoder->Start(dictionary_size_, program_code_->data(), program_code_->size());
+    } else {
+        // The decoder takes its primer whole and oldest first: the ring is turned so.
+        std::rotate(recent_.get(), recent_.get() + oldest_, recent_.get() + recent_size_);
+        oldest_ = 0;
+        started = decoder->Start(dictionary_size_, recent_.get(), recent_size_);
+    }
+    if (started) block_ = std::move(decoder);
+    return started;
 }
 
 // Gives the open block's decoder its next packed bytes once it has used those
@@ -266,11 +271,7 @@ Outcome<std::size_t> LzmaBlobReader::Read(std::uint8_t* out, std::size_t capacit
 
 Outcome<void> LzmaBlobReader::Finish() {
     std::uint8_t scratch[kChunk];
-    for (;;) {
-        const auto got = Read(scratch, sizeof scratch);
-        if (!got) return got.fault();
-        if (*got == 0) return {};
-    }
+    return SkipRest(*this, scratch, sizeof scratch);
 }
 
 }  // namespace zsetup

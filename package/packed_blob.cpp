@@ -105,11 +105,7 @@ Outcome<std::size_t> BlobInflater::Read(std::uint8_t* out, std::size_t capacity)
 
 Outcome<void> BlobInflater::Finish() {
     std::uint8_t scratch[kInputChunk];
-    for (;;) {
-        const auto got = Read(scratch, sizeof scratch);
-        if (!got) return got.fault();
-        if (*got == 0) break;
-    }
+    if (auto skipped = SkipRest(*this, scratch, sizeof scratch); !skipped) return skipped;
     // Past the N bytes the stream is inflated and dropped, so its end and its
     // Adler-32 are checked.
     z_stream& z = z_->z;

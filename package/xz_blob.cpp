@@ -104,11 +104,7 @@ Outcome<std::size_t> XzBlobReader::Read(std::uint8_t* out, std::size_t capacity)
 
 Outcome<void> XzBlobReader::Finish() {
     std::uint8_t scratch[kChunk];
-    for (;;) {
-        const auto got = Read(scratch, sizeof scratch);
-        if (!got) return got.fault();
-        if (*got == 0) break;
-    }
+    if (auto skipped = SkipRest(*this, scratch, sizeof scratch); !skipped) return skipped;
     // The stream's end, its index and its checks come after the N bytes.
     lzma_stream& s = xz_->s;
     for (;;) {
