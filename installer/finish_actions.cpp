@@ -51,7 +51,7 @@ std::string TMainForm::TutorialAddress() const {
 
 void TMainForm::Finish() {
     if (maker_.run_file && controls_.run_box.checked()) StartRunFile();
-    if (controls_.tutorial_box.checked()) OpenTutorialWhenOnline();
+    if (controls_.tutorial_box.checked() && !boundary_.Check(OpenTutorialWhenOnline())) return;
     platform_.clock.Sleep(500);
     const std::string folder = config->InstallFolder.text();
     if (!maker_.keep_folder_closed) platform_.shell.Execute("explore", folder, "", PathPart(folder), kSwShowNormal);
@@ -65,20 +65,25 @@ void TMainForm::StartRunFile() {
     platform_.shell.Execute("open", path, "", PathPart(path), kSwShowNormal);
 }
 
-void TMainForm::OpenTutorialWhenOnline() {
+Outcome<void> TMainForm::OpenTutorialWhenOnline() {
     const auto flags = platform_.network.ConnectedState();
     // Once, whichever of the connection kinds are up.
-    if (flags && (*flags & kAnyConnection)) OpenInBrowser(TutorialAddress());
+    if (flags && (*flags & kAnyConnection)) return OpenInBrowser(TutorialAddress());
+    return {};
 }
 
-void TMainForm::OpenInBrowser(const std::string& url) {
+Outcome<void> TMainForm::OpenInBrowser(const std::string& url) {
     std::string command;
     {
         RegistryAccessor reg(platform_.registry, kKeyQueryValue, RegRoot::ClassesRoot);
-        if (reg.OpenKey("\\htmlfile\\shell\\open\\command", false)) command = reg.ReadString("");
+        if (reg.OpenKey("\\htmlfile\\shell\\open\\command", false)) {
+            auto read = reg.ReadString("");
+            if (!read) return read.fault();
+            command = std::move(*read);
+        }
     }
-    if (command.empty()) return;
-    platform_.shell.Execute("open", BrowserProgram(command), url, "", kSwShow);
+    if (!command.empty()) platform_.shell.Execute("open", BrowserProgram(command), url, "", kSwShow);
+    return {};
 }
 
 }  // namespace zsetup

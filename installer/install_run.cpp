@@ -1,5 +1,4 @@
 // RunInstall: files, the record's copy, the registry, the shortcuts.
-#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,7 +9,6 @@
 #include "package/copy_digest.h"
 #include "package/setup_map.h"
 #include "wizard/repaint_pacer.h"
-#include "package/errors.h"
 #include "package/extra_files.h"
 #include "package/registry_placement.h"
 #include "platform/registry_accessor.h"
@@ -38,7 +36,7 @@ private:
 
 }  // namespace
 
-void TMainForm::RunInstall() {
+Outcome<void> TMainForm::RunInstall() {
     const RunScope running(run_in_progress_);
     Installing = true;
     failed_files_.clear();
@@ -52,28 +50,44 @@ void TMainForm::RunInstall() {
     // The record's rows, then the extra table's: one progress over all.
     const AllFileRows files(*config, extra_files);
     RepaintPacer pacer(platform_.clock);
-    for (std::size_t i = 0; i < files.size(); ++i) InstallFile(files[i], i, files.size(), pacer);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (auto installed = InstallFile(files[i], i, files.size(), pacer); !installed) return installed;
 
     // A copy this package does not have may be an earlier install's: it goes,
     // or the uninstaller would take it for a planted one.
     copy_digests_ = {};
-    copy_digests_.record = CopyResource(kConfigResource, installed::kRecordCopy);
-    if (!extra_files.empty()) copy_digests_.extra_files = CopyResource(kExtraFilesResource, installed::kExtraFilesCopy);
-    else RemoveStaleCopy(installed::kExtraFilesCopy);
-    if (platform_.resources.RcData(kMakerResource))
-        copy_digests_.maker = CopyResource(kMakerResource, installed::kMakerCopy);
-    else RemoveStaleCopy(installed::kMakerCopy);
+    const struct {
+        bool carried;
+        const char* resource;
+        const char* name;
+        std::string* digest;
+    } copies[] = {
+        {true, kConfigResource, installed::kRecordCopy, &copy_digests_.record},
+        {!extra_files.empty(), kExtraFilesResource, installed::kExtraFilesCopy, &copy_digests_.extra_files},
+        {platform_.resources.RcData(kMakerResource).has_value(), kMakerResource, installed::kMakerCopy,
+         &copy_digests_.maker},
+    };
+    for (const auto& c : copies) {
+        if (!c.carried) {
+            if (auto removed = RemoveStaleCopy(c.name); !removed) return removed;
+            continue;
+        }
+        auto copied = CopyResource(c.resource, c.name);
+        if (!copied) return copied.fault();
+        *c.digest = std::move(*copied);
+    }
 
     work.SetCaption(texts::kRegistering);
     work.Repaint();
     controls_.file_label.Hide();
     controls_.pages.Repaint();
-    WriteRegistry();
+    if (auto written = WriteRegistry(); !written) return written;
 
     work.SetCaption(texts::kMakingShortcuts);
     work.Repaint();
-    MakeShortcuts();
+    if (auto made = MakeShortcuts(); !made) return made;
     Installing = false;
+    return {};
 }
 
 // Below a drive root a new folder lets every signed-in user change what it
@@ -109,7 +123,7 @@ void TMainForm::RemoveLeftTempFiles() {
 // The copy is the resource as built, not the record in memory. Written
 // beside its place and renamed there once on the disk: a run killed or a
 // power cut now leaves the earlier install's copy or this one, whole.
-std::string TMainForm::CopyResource(const char* resource, const char* name) {
+Outcome<std::string> TMainForm::CopyResource(const char* resource, const char* name) {
     const std::string copy = config->InstallFolder.text() + name;
     const auto packed = platform_.resources.RcData(resource);
     Files& files = platform_.files;
@@ -117,20 +131,21 @@ std::string TMainForm::CopyResource(const char* resource, const char* name) {
     if (!temp || !files.WriteWholeFile(*temp, *packed) || !files.FlushToDisk(*temp) ||
         !files.MoveReplacing(*temp, copy)) {
         if (temp) files.RemoveFile(*temp);
-        throw PackageError("Cannot create file \"" + copy + "\". The file could not be written.");
+        return Fault{"Cannot create file \"" + copy + "\". The file could not be written."};
     }
     log_.File(copy);
     return CopyDigest(*packed);
 }
 
-void TMainForm::RemoveStaleCopy(const char* name) {
+Outcome<void> TMainForm::RemoveStaleCopy(const char* name) {
     const std::string copy = config->InstallFolder.text() + name;
     if (platform_.files.Attributes(copy) && !platform_.files.RemoveFile(copy))
-        throw PackageError("Cannot delete file \"" + copy + "\".");
+        return Fault{"Cannot delete file \"" + copy + "\"."};
+    return {};
 }
 
-void TMainForm::InstallFile(const FileEntry& row, std::size_t i, std::size_t count, RepaintPacer& pacer) {
-    if (IsSkippedRow(row)) return;
+Outcome<void> TMainForm::InstallFile(const FileEntry& row, std::size_t i, std::size_t count, RepaintPacer& pacer) {
+    if (IsSkippedRow(row)) return {};
     const std::string path = config->InstallFolder.text() + row.Name.text();
     const std::string folder = FolderOf(path);
     // A link planted in a folder that was there before leads anywhere: the
@@ -138,11 +153,11 @@ void TMainForm::InstallFile(const FileEntry& row, std::size_t i, std::size_t cou
     if (const auto link = FirstLinkBelow(platform_.files, config->InstallFolder.text(), path)) {
         log_.LinkNotFollowed(*link);
         failed_files_.push_back(path);
-        return;
+        return {};
     }
     if (!ForceDirs(platform_.files, folder)) {
         failed_files_.push_back(path);  // skipped without a box, but not forgotten
-        return;
+        return {};
     }
 
     // The label and the bar always hold the current file; they are painted
@@ -154,9 +169,12 @@ void TMainForm::InstallFile(const FileEntry& row, std::size_t i, std::size_t cou
     const int percent = static_cast<int>(i * 100 / count);
     const bool paint = pacer.Due(percent);
     if (paint) name.Repaint();
-    const auto read = [&](std::uint8_t* out, std::size_t n) {
+    std::optional<Fault> unpacking;  // what stopped the payload, if it stopped
+    const Files::Filler read = [&](std::uint8_t* out, std::size_t n) -> std::optional<std::size_t> {
         if (pacer.Due(percent)) name.Repaint();
-        return OrThrow(payload->Read(out, n));
+        auto got = payload->Read(out, n);
+        if (!got) unpacking = got.fault();
+        return got ? std::optional<std::size_t>(*got) : std::nullopt;
     };
 
     // Written beside the target and swapped in, so a failed write never
@@ -164,20 +182,19 @@ void TMainForm::InstallFile(const FileEntry& row, std::size_t i, std::size_t cou
     // to the disk a piece at a time, however large the file.
     bool written = false;
     if (const auto temp = platform_.files.MakeTempFile(folder)) {
-        try {
-            OrThrow(payload->Open(row));
+        if (auto opened = payload->Open(row); !opened) {
+            unpacking = opened.fault();
+        } else {
             // Over an earlier file the bytes go to the disk before the rename,
             // so a power cut leaves the old file or the new one.
             const bool replacing = platform_.files.Attributes(path).has_value();
             written = platform_.files.WriteFileFrom(*temp, read) &&
                       (!replacing || platform_.files.FlushToDisk(*temp)) && platform_.files.MoveReplacing(*temp, path);
-        } catch (const std::bad_alloc&) {
-            written = false;  // no memory for the write's buffer: this file fails, the run goes on
-        } catch (const PackageError&) {
-            platform_.files.RemoveFile(*temp);  // the run ends with the error; no stray temp file stays
-            throw;
         }
         if (!written) platform_.files.RemoveFile(*temp);
+        // A damaged payload ends the run (no stray temp file stays); memory
+        // that ran out fails this file as a failed write does.
+        if (unpacking && !unpacking->out_of_memory) return *unpacking;
     }
     if (written) {
         log_.File(path);
@@ -189,6 +206,7 @@ void TMainForm::InstallFile(const FileEntry& row, std::size_t i, std::size_t cou
     ui::Widget& progress = controls_.progress;
     progress.SetPosition(percent);
     if (paint) progress.Repaint();
+    return {};
 }
 
 // Only when the maker asks: the design's entry is the thin one.
@@ -206,7 +224,31 @@ std::optional<installed::CompleteEntry> TMainForm::CompleteEntry() {
     return entry;
 }
 
-void TMainForm::WriteRegistry() {
+namespace {
+
+using ValueData = decltype(installed::Value::data);
+
+Outcome<void> WriteValue(RegistryAccessor& reg, const std::string& name, const ValueData& data) {
+    if (const bool* flag = std::get_if<bool>(&data)) return reg.WriteBool(name, *flag);
+    if (const std::uint32_t* number = std::get_if<std::uint32_t>(&data))
+        return reg.WriteInteger(name, static_cast<std::int32_t>(*number));
+    return reg.WriteString(name, std::get<std::string>(data));
+}
+
+// Another kind of row opens its key and writes no value.
+bool WritesAValue(const RegistryEntry& row) {
+    return row.Is(RegistryKind::Bool) || row.Is(RegistryKind::String) || row.Is(RegistryKind::Integer);
+}
+
+ValueData RowData(const RegistryEntry& row) {
+    if (row.Is(RegistryKind::Bool)) return row.BoolValue != 0;
+    if (row.Is(RegistryKind::String)) return row.StringValue.text();
+    return static_cast<std::uint32_t>(row.IntValue);
+}
+
+}  // namespace
+
+Outcome<void> TMainForm::WriteRegistry() {
     const SetupConfig& c = *config;
     const RegRoot keys_root = KeysRoot(scope_);
     RegistryAccessor reg(platform_.registry, kGenericRead | kKeySetValue, keys_root);
@@ -220,10 +262,7 @@ void TMainForm::WriteRegistry() {
             reg.OpenKey(key, true);
             open = value.key;
         }
-        if (const bool* flag = std::get_if<bool>(&value.data)) reg.WriteBool(value.name, *flag);
-        else if (const std::uint32_t* number = std::get_if<std::uint32_t>(&value.data))
-            reg.WriteInteger(value.name, static_cast<std::int32_t>(*number));
-        else reg.WriteString(value.name, std::get<std::string>(value.data));
+        if (auto written = WriteValue(reg, value.name, value.data); !written) return written;
         log_.RegistryValue(keys_root, key, value.name);
     }
     reg.CloseKey();
@@ -233,37 +272,35 @@ void TMainForm::WriteRegistry() {
         const RegistryEntry& row = *placed.row;
         const RegRoot root = placed.current_user ? RegRoot::CurrentUser : RegRoot::LocalMachine;
         reg.SetRoot(root);
-        try {
-            if (!reg.OpenKey("\\" + placed.key_path, true)) continue;
-            const std::string name = row.ValueName.text();
-            if (row.Is(RegistryKind::Bool)) reg.WriteBool(name, row.BoolValue != 0);
-            else if (row.Is(RegistryKind::String)) reg.WriteString(name, row.StringValue.text());
-            else if (row.Is(RegistryKind::Integer)) reg.WriteInteger(name, row.IntValue);
-            else continue;  // another kind opens its key and writes no value
-            log_.RegistryValue(root, placed.key_path, name);
-        } catch (const RegistryError&) {
-            continue;  // a row that cannot be written is skipped
-        }
+        if (!reg.OpenKey("\\" + placed.key_path, true) || !WritesAValue(row)) continue;
+        const std::string name = row.ValueName.text();
+        // A row that cannot be written is skipped.
+        if (WriteValue(reg, name, RowData(row))) log_.RegistryValue(root, placed.key_path, name);
     }
+    return {};
 }
 
-void TMainForm::MakeShortcuts() {
+Outcome<void> TMainForm::MakeShortcuts() {
     const SetupConfig& c = *config;
     const std::string folder = c.InstallFolder.text();
     const std::string group = c.ProductName.text();
     Shortcuts shortcuts(platform_.registry, platform_.files, platform_.shell);
     const AllFileRows files(c, extra_files);
-    const auto note = [this](const std::string& link) {
-        if (!link.empty()) log_.Link(link);
+    const auto note = [this](const Outcome<std::string>& link) -> Outcome<void> {
+        if (!link) return link.fault();
+        if (!link->empty()) log_.Link(*link);
+        return {};
     };
     for (const ShortcutEntry& row : c.ShortcutRows()) {
         const std::string target = folder + files[static_cast<std::size_t>(row.FileIndex)].Name.text();
         const std::string name = row.Name.text();
         const std::string arguments = row.Arguments.text();
-        if (row.InProgramGroup()) note(shortcuts.CreateProgramsShortcut(group, target, name, arguments));
-        if (row.OnDesktop()) note(shortcuts.CreateDesktopShortcut(target, name, arguments));
+        if (row.InProgramGroup())
+            if (auto made = note(shortcuts.CreateProgramsShortcut(group, target, name, arguments)); !made) return made;
+        if (row.OnDesktop())
+            if (auto made = note(shortcuts.CreateDesktopShortcut(target, name, arguments)); !made) return made;
     }
-    note(
+    return note(
         shortcuts.CreateProgramsShortcut(group, folder + installed::kUninstaller, installed::UninstallLinkName(c), ""));
 }
 

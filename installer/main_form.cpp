@@ -151,13 +151,11 @@ void TMainForm::ReadPreviousInstallation() {
     RegistryAccessor reg(platform_.registry, kGenericRead | kKeySetValue, KeysRoot(scope_));
     if (!reg.OpenKey(ProductKey, true)) return;
     // A value missing or of another type ends the reading there, silently.
-    try {
-        AlreadyInstalled = reg.ReadBool(installed::kSetupValue);
-        reg.ReadString(installed::kVersionValue);
-        PreviousFolder = reg.ReadString(installed::kFolderValue);
-    } catch (const RegistryError&) {
-        return;
-    }
+    const auto setup = reg.ReadBool(installed::kSetupValue);
+    if (!setup) return;
+    AlreadyInstalled = *setup;
+    if (!reg.ReadString(installed::kVersionValue)) return;
+    if (auto folder = reg.ReadString(installed::kFolderValue)) PreviousFolder = std::move(*folder);
 }
 
 Outcome<void> TMainForm::LoadPayload() {

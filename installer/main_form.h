@@ -68,7 +68,7 @@ public:
     void suiURLLabel1Click() { OnLicenceLink(); }
     void Button1Click() { EndMainProgram(); }
     void Button2Click() { EndOtherPrograms(); }
-    void BPingClick() { OpenTutorialWhenOnline(); }
+    void BPingClick() { boundary_.Check(OpenTutorialWhenOnline()); }
 
     // What a person's clicks do (navigation.cpp).
     void OnNext();
@@ -90,12 +90,13 @@ public:
     // The run; true when it ended with every file written (the finish page shows).
     bool Install();
 
-    // The installation run (install_run.cpp).
-    void RunInstall();
+    // The installation run (install_run.cpp); a fault ends it.
+    Outcome<void> RunInstall();
 
-    // Finish actions (finish_actions.cpp).
-    void OpenTutorialWhenOnline();
-    void OpenInBrowser(const std::string& url);
+    // Finish actions (finish_actions.cpp). A fault is the registry's, reading
+    // the browser's command.
+    Outcome<void> OpenTutorialWhenOnline();
+    Outcome<void> OpenInBrowser(const std::string& url);
     std::string TutorialAddress() const;
 
     // The folder page shows this folder when it first shows, instead of the
@@ -150,7 +151,7 @@ private:
     // Ending before the run: the folders the folder page made go again, when empty.
     void RemoveFoldersMade();
     // Page 4, the run, page 5.
-    void RunFromReadyPage();
+    Outcome<void> RunFromReadyPage();
     void ShowFailedFiles();
     void Finish();
     void StartRunFile();
@@ -169,17 +170,19 @@ private:
     std::string ProposedFolder();
 
     // The run (install_run.cpp).
-    void InstallFile(const FileEntry& row, std::size_t index, std::size_t count, RepaintPacer& pacer);
+    // A file that cannot be written is said and the run goes on; a payload
+    // that fails to unpack ends it.
+    Outcome<void> InstallFile(const FileEntry& row, std::size_t index, std::size_t count, RepaintPacer& pacer);
     void ProtectInstallFolder();
     // Takes away the temporary files a killed run left in the product's folders.
     void RemoveLeftTempFiles();
     // The uninstall entry's further values, when the maker's profile asks for them.
     std::optional<installed::CompleteEntry> CompleteEntry();
     // Writes the copy and gives its digest.
-    std::string CopyResource(const char* resource, const char* name);
-    void RemoveStaleCopy(const char* name);
-    void WriteRegistry();
-    void MakeShortcuts();
+    Outcome<std::string> CopyResource(const char* resource, const char* name);
+    Outcome<void> RemoveStaleCopy(const char* name);
+    Outcome<void> WriteRegistry();
+    Outcome<void> MakeShortcuts();
 
     std::function<void()> Handler(void (TMainForm::*handler)());
 

@@ -139,7 +139,7 @@ void TMainForm::OnNext() {
     case WizardPage::kWelcome: ShowPage(WizardPage::kLicence); break;
     case WizardPage::kLicence: ShowPage(WizardPage::kFolder); break;
     case WizardPage::kFolder: CheckFolder(); break;
-    case WizardPage::kReady: RunFromReadyPage(); break;
+    case WizardPage::kReady: boundary_.Check(RunFromReadyPage()); break;
     case WizardPage::kCopying: break;
     case WizardPage::kFinished:
         exit_code_ = kExitDone;
@@ -159,20 +159,23 @@ bool TMainForm::ChooseFolder() {
 
 bool TMainForm::Install() {
     // A run that fails ends the step on page 4, said in a box.
-    return boundary_.Run([this] {
+    bool ran = false;  // stays false when an error ends the step
+    boundary_.Run([this, &ran] {
         EndProductPrograms();
-        RunFromReadyPage();
-    }) && failed_files_.empty();
+        ran = boundary_.Check(RunFromReadyPage());
+    });
+    return ran && failed_files_.empty();
 }
 
-void TMainForm::RunFromReadyPage() {
+Outcome<void> TMainForm::RunFromReadyPage() {
     ShowPage(WizardPage::kCopying);
     // The run blocks the message loop: paint page 4 before it starts.
     controls_.pages.Repaint();
     controls_.header.Repaint();
     controls_.title.Repaint();
-    RunInstall();
+    if (auto ran = RunInstall(); !ran) return ran;
     ShowPage(WizardPage::kFinished);
+    return {};
 }
 
 bool TMainForm::CheckFolder() {

@@ -37,35 +37,43 @@ void RegistryAccessor::CloseKey() {
     current_path_.clear();
 }
 
-void RegistryAccessor::Write(const std::string& name, const RegValue& value) {
-    if (!key_ || !key_->SetValue(name, value.type, value.data))
-        throw RegistryError("Failed to set data for " + Quote(name));
+Outcome<void> RegistryAccessor::Write(const std::string& name, const RegValue& value) {
+    if (!key_ || !key_->SetValue(name, value.type, value.data)) return Fault{"Failed to set data for " + Quote(name)};
+    return {};
 }
 
-void RegistryAccessor::WriteString(const std::string& name, const std::string& value) {
-    Write(name, StringValue(value));
+Outcome<void> RegistryAccessor::WriteString(const std::string& name, const std::string& value) {
+    return Write(name, StringValue(value));
 }
 
-void RegistryAccessor::WriteInteger(const std::string& name, std::int32_t value) { Write(name, DwordValue(value)); }
+Outcome<void> RegistryAccessor::WriteInteger(const std::string& name, std::int32_t value) {
+    return Write(name, DwordValue(value));
+}
 
 std::optional<RegValue> RegistryAccessor::Query(const std::string& name) {
     if (!key_) return std::nullopt;
     return key_->QueryValue(name);
 }
 
-std::string RegistryAccessor::ReadString(const std::string& name) {
+Outcome<std::string> RegistryAccessor::ReadString(const std::string& name) {
     std::optional<RegValue> v = Query(name);
-    if (!v) return {};
-    if (v->type != kRegSz && v->type != kRegExpandSz) throw RegistryError("Invalid data type for " + Quote(name));
+    if (!v) return std::string();
+    if (v->type != kRegSz && v->type != kRegExpandSz) return Fault{"Invalid data type for " + Quote(name)};
     std::string text(v->data.begin(), v->data.end());
     return text.substr(0, text.find('\0'));
 }
 
-std::int32_t RegistryAccessor::ReadInteger(const std::string& name) {
+Outcome<std::int32_t> RegistryAccessor::ReadInteger(const std::string& name) {
     std::optional<RegValue> v = Query(name);
-    if (!v) throw RegistryError("Failed to get data for " + Quote(name));
-    if (v->type != kRegDword || v->data.size() != 4) throw RegistryError("Invalid data type for " + Quote(name));
+    if (!v) return Fault{"Failed to get data for " + Quote(name)};
+    if (v->type != kRegDword || v->data.size() != 4) return Fault{"Invalid data type for " + Quote(name)};
     return static_cast<std::int32_t>(ReadLe32(v->data.data()));
+}
+
+Outcome<bool> RegistryAccessor::ReadBool(const std::string& name) {
+    auto number = ReadInteger(name);
+    if (!number) return number.fault();
+    return *number != 0;
 }
 
 }  // namespace zsetup

@@ -7,16 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "base/failure.h"
+#include "base/outcome.h"
 #include "platform/registry.h"
 
 namespace zsetup {
-
-// A failed registry read or write; what() is the text the user sees.
-class RegistryError : public Failure {
-public:
-    using Failure::Failure;
-};
 
 class RegistryAccessor {
 public:
@@ -35,22 +29,22 @@ public:
     // Path of the current key below the root, without a leading backslash.
     const std::string& CurrentPath() const { return current_path_; }
 
-    // Writes into the current key; a failure (also: no current key) throws
-    // "Failed to set data for '<name>'".
-    void WriteString(const std::string& name, const std::string& value);
-    void WriteInteger(const std::string& name, std::int32_t value);
-    void WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+    // Writes into the current key; a failure (also: no current key) is the
+    // fault "Failed to set data for '<name>'", the text the user sees.
+    Outcome<void> WriteString(const std::string& name, const std::string& value);
+    Outcome<void> WriteInteger(const std::string& name, std::int32_t value);
+    Outcome<void> WriteBool(const std::string& name, bool value) { return WriteInteger(name, value ? 1 : 0); }
 
     // A missing string reads as empty; data of another type than REG_SZ or
-    // REG_EXPAND_SZ throws "Invalid data type for '<name>'".
-    std::string ReadString(const std::string& name);
-    // A missing integer throws "Failed to get data for '<name>'", one of
-    // another type "Invalid data type for '<name>'".
-    std::int32_t ReadInteger(const std::string& name);
-    bool ReadBool(const std::string& name) { return ReadInteger(name) != 0; }
+    // REG_EXPAND_SZ is the fault "Invalid data type for '<name>'".
+    Outcome<std::string> ReadString(const std::string& name);
+    // A missing integer is the fault "Failed to get data for '<name>'", one
+    // of another type "Invalid data type for '<name>'".
+    Outcome<std::int32_t> ReadInteger(const std::string& name);
+    Outcome<bool> ReadBool(const std::string& name);
 
 private:
-    void Write(const std::string& name, const RegValue& value);
+    Outcome<void> Write(const std::string& name, const RegValue& value);
     std::optional<RegValue> Query(const std::string& name);
 
     Registry& registry_;

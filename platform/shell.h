@@ -4,15 +4,9 @@
 
 #include <string>
 
-#include "base/failure.h"
+#include "base/outcome.h"
 
 namespace zsetup {
-
-// The shell link object could not be created or lacks an interface.
-class ShellLinkError : public Failure {
-public:
-    using Failure::Failure;
-};
 
 struct ShellLink {
     std::string target;
@@ -40,9 +34,9 @@ public:
     virtual bool Execute(const std::string& verb, const std::string& file, const std::string& parameters,
                          const std::string& directory, int show) = 0;
     // Writes the link file. When COM cannot be initialised nothing is done;
-    // a link object that cannot be made raises ShellLinkError; a failed save
-    // is not reported (the file may then be missing).
-    virtual void SaveLink(const std::string& link_file, const ShellLink& link) = 0;
+    // a link object that cannot be made, or lacks an interface, is a fault;
+    // a failed save is not reported (the file may then be missing).
+    virtual Outcome<void> SaveLink(const std::string& link_file, const ShellLink& link) = 0;
     // The Program Files folder as this program sees it (a 32-bit program on
     // 64-bit Windows: the "(x86)" one), without a trailing backslash; empty
     // when the system names none.

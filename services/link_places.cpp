@@ -8,9 +8,10 @@ std::string LinkFile(const std::string& folder, const std::string& link_name) {
     return folder + "\\" + link_name + ".lnk";
 }
 
-std::string ProgramGroupFolder(Registry& registry, const std::string& group) {
-    const std::string programs = GetProgramsDir(registry);
-    return programs.empty() ? std::string() : programs + "\\" + group;
+Outcome<std::string> ProgramGroupFolder(Registry& registry, const std::string& group) {
+    const auto programs = GetProgramsDir(registry);
+    if (!programs) return programs;
+    return programs->empty() ? std::string() : *programs + "\\" + group;
 }
 
 }  // namespace zsetup

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/outcome.h"
 #include "platform/registry.h"
 
 namespace zsetup {
@@ -14,6 +15,6 @@ namespace zsetup {
 std::string LinkFile(const std::string& folder, const std::string& link_name);
 // The program group's folder below the user's Programs folder; empty when
 // the user has none.
-std::string ProgramGroupFolder(Registry& registry, const std::string& group);
+Outcome<std::string> ProgramGroupFolder(Registry& registry, const std::string& group);
 
 }  // namespace zsetup

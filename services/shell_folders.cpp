@@ -6,16 +6,17 @@ namespace zsetup {
 
 namespace {
 
-std::string ReadShellFolder(Registry& registry, const std::string& name) {
+Outcome<std::string> ReadShellFolder(Registry& registry, const std::string& name) {
     RegistryAccessor accessor(registry, kGenericRead | kKeyQueryValue, RegRoot::CurrentUser);
-    if (!accessor.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", false)) return {};
+    if (!accessor.OpenKey("Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", false))
+        return std::string();
     return accessor.ReadString(name);
 }
 
 }  // namespace
 
-std::string GetDesktopDir(Registry& registry) { return ReadShellFolder(registry, "Desktop"); }
+Outcome<std::string> GetDesktopDir(Registry& registry) { return ReadShellFolder(registry, "Desktop"); }
 
-std::string GetProgramsDir(Registry& registry) { return ReadShellFolder(registry, "Programs"); }
+Outcome<std::string> GetProgramsDir(Registry& registry) { return ReadShellFolder(registry, "Programs"); }
 
 }  // namespace zsetup

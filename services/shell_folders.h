@@ -4,13 +4,14 @@
 
 #include <string>
 
+#include "base/outcome.h"
 #include "platform/registry.h"
 
 namespace zsetup {
 
 // The folder as stored (REG_EXPAND_SZ is not expanded), or "" when the key or
-// value is missing; data of another type throws RegistryError.
-std::string GetDesktopDir(Registry& registry);
-std::string GetProgramsDir(Registry& registry);
+// value is missing; data of another type is the registry's fault.
+Outcome<std::string> GetDesktopDir(Registry& registry);
+Outcome<std::string> GetProgramsDir(Registry& registry);
 
 }  // namespace zsetup

@@ -2,10 +2,9 @@
 // program group of the Start menu, where link_places.h says.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "base/failure.h"
+#include "base/outcome.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -13,36 +12,28 @@
 
 namespace zsetup {
 
-// A folder that could not be entered; carries the system's error code.
-class InOutError : public Failure {
-public:
-    InOutError(const std::string& what, std::uint32_t code) : Failure(what), code_(code) {}
-    std::uint32_t code() const { return code_; }
-
-private:
-    std::uint32_t code_;
-};
-
 // Saves LinkFile(folder, link_name) pointing at the target, with the
 // target's own icon and its folder as working directory; gives that file.
-std::string CreateShellLink(Shell& shell, const std::string& target, const std::string& link_name,
-                            const std::string& folder, const std::string& arguments);
+Outcome<std::string> CreateShellLink(Shell& shell, const std::string& target, const std::string& link_name,
+                                     const std::string& folder, const std::string& arguments);
 
 class Shortcuts {
 public:
     Shortcuts(Registry& registry, Files& files, Shell& shell) : registry_(registry), files_(files), shell_(shell) {}
 
-    // Each gives the link file it saved.
+    // Each gives the link file it saved; a fault is the shell folder's read
+    // or the link object's.
     // Nothing happens (empty) when the user has no Desktop folder.
-    std::string CreateDesktopShortcut(const std::string& target, const std::string& link_name,
-                                      const std::string& arguments);
+    Outcome<std::string> CreateDesktopShortcut(const std::string& target, const std::string& link_name,
+                                               const std::string& arguments);
 
     // Makes the group folder below Programs (an existing one is reused) and
     // leaves it as the process's current directory. Nothing happens when the
     // user has no Programs folder (empty); a group folder that cannot be
-    // entered throws InOutError and no link is made.
-    std::string CreateProgramsShortcut(const std::string& group, const std::string& target,
-                                       const std::string& link_name, const std::string& arguments);
+    // entered is a fault naming it and the system's error code, and no
+    // link is made.
+    Outcome<std::string> CreateProgramsShortcut(const std::string& group, const std::string& target,
+                                                const std::string& link_name, const std::string& arguments);
 
 private:
     Registry& registry_;

@@ -156,8 +156,12 @@ void ProductRemoval::RemoveFolders(std::vector<std::string> folders, RemovalResu
 }
 
 void ProductRemoval::RemoveLinks(RemovalResult& result) {
-    const std::string desktop = GetDesktopDir(platform_.registry);
-    const std::string group = ProgramGroupFolder(platform_.registry, record_.ProductName.text());
+    // A shell folder of another type than text names no folder: the links
+    // there cannot be found, and the rest of the removal goes on.
+    const auto desktop_found = GetDesktopDir(platform_.registry);
+    const auto group_found = ProgramGroupFolder(platform_.registry, record_.ProductName.text());
+    const std::string desktop = desktop_found ? *desktop_found : std::string();
+    const std::string group = group_found ? *group_found : std::string();
     for (const ShortcutEntry& row : record_.ShortcutRows()) {
         if (row.OnDesktop() && !desktop.empty()) RemoveFile(LinkFile(desktop, row.Name.text()), result);
         if (row.InProgramGroup() && !group.empty()) RemoveFile(LinkFile(group, row.Name.text()), result);

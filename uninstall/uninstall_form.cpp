@@ -76,16 +76,16 @@ Outcome<std::optional<InstalledEntry>> TUninstallForm::ReadEntry(const SetupConf
     RegistryAccessor reg(platform_.registry, kGenericRead | kKeyQueryValue,
                          KeysRoot(ProgramScope(platform_.resources)));
     if (!reg.OpenKey("\\" + installed::UninstallKey(record), false)) return std::optional<InstalledEntry>();
-    try {
-        InstalledEntry entry;
-        entry.folder = reg.ReadString(installed::kInstallLocationValue);
-        entry.digests.record = reg.ReadString(installed::kRecordDigestValue);
-        entry.digests.extra_files = reg.ReadString(installed::kExtraFilesDigestValue);
-        entry.digests.maker = reg.ReadString(installed::kMakerDigestValue);
-        return std::optional<InstalledEntry>(std::move(entry));
-    } catch (const RegistryError& e) {
-        return Fault{e.what()};
+    InstalledEntry entry;
+    for (const auto& [value, name] : {std::pair{&entry.folder, installed::kInstallLocationValue},
+                                      std::pair{&entry.digests.record, installed::kRecordDigestValue},
+                                      std::pair{&entry.digests.extra_files, installed::kExtraFilesDigestValue},
+                                      std::pair{&entry.digests.maker, installed::kMakerDigestValue}}) {
+        auto read = reg.ReadString(name);
+        if (!read) return read.fault();
+        *value = std::move(*read);
     }
+    return std::optional<InstalledEntry>(std::move(entry));
 }
 
 // The copies beside the uninstaller, read and checked; nothing when the

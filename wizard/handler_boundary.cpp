@@ -4,6 +4,11 @@
 #include <new>
 
 namespace zsetup {
+namespace {
+
+const char* const kOutOfMemoryText = "  提示：内存不足，无法继续。  ";
+
+}  // namespace
 
 // Caught again by type, so the Windows programs need no run-time type
 // information to tell which error it is.
@@ -11,7 +16,7 @@ std::string UserTextOf(const std::exception& error) {
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        return "  提示：内存不足，无法继续。  ";
+        return kOutOfMemoryText;
     } catch (...) {
         return error.what();
     }
@@ -41,6 +46,14 @@ bool HandlerBoundary::Run(const std::function<void()>& step) {
         completed = true;
     })();
     return completed;
+}
+
+bool HandlerBoundary::Check(const Outcome<void>& step) {
+    if (step) return true;
+    const Fault& fault = step.fault();
+    dialogs_.ShowMessage(fault.out_of_memory ? kOutOfMemoryText : fault.text, form_.application_title(),
+                         kMbOk | kMbIconError);
+    return false;
 }
 
 }  // namespace zsetup

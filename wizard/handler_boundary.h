@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "base/outcome.h"
 #include "platform/dialogs.h"
 #include "ui/form.h"
 
@@ -25,6 +26,9 @@ public:
     // Runs a step as a handler runs: true when it completed, false when an
     // error ended it (and was said).
     bool Run(const std::function<void()>& step);
+    // For a step that hands its failure back instead of throwing it: true
+    // when it went well, else its fault is said as a handler's error is.
+    bool Check(const Outcome<void>& step);
     template <typename Owner>
     std::function<void()> Wrap(Owner* owner, void (Owner::*handler)()) {
         return Wrap([owner, handler] { (owner->*handler)(); });

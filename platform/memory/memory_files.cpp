@@ -128,8 +128,15 @@ bool MemoryFiles::WriteFileFrom(const std::string& path, const Filler& fill) {
     if (!CanReplace(Key(path))) return false;
     std::vector<std::uint8_t> bytes;
     std::uint8_t piece[4096];
-    for (std::size_t got; (got = fill(piece, sizeof piece)) != 0;) bytes.insert(bytes.end(), piece, piece + got);
-    return WriteWholeFile(path, bytes);
+    for (;;) {
+        const std::optional<std::size_t> got = fill(piece, sizeof piece);
+        if (!got) {
+            WriteWholeFile(path, bytes);  // as on a disk, what came before the failure stays
+            return false;
+        }
+        if (*got == 0) return WriteWholeFile(path, bytes);
+        bytes.insert(bytes.end(), piece, piece + *got);
+    }
 }
 
 std::optional<std::vector<std::uint8_t>> MemoryFiles::ReadWholeFile(const std::string& path) {

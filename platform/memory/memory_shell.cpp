@@ -15,13 +15,14 @@ bool MemoryShell::Execute(const std::string& verb, const std::string& file, cons
     return true;
 }
 
-void MemoryShell::SaveLink(const std::string& link_file, const ShellLink& link) {
+Outcome<void> MemoryShell::SaveLink(const std::string& link_file, const ShellLink& link) {
     link_requests_.push_back(link_file);
     const std::string folder = FolderOf(link_file);
     // A save into a missing folder fails silently, as IPersistFile::Save's result is not looked at.
-    if (!DirectoryExists(files_, folder)) return;
+    if (!DirectoryExists(files_, folder)) return {};
     links_[link_file] = link;
     files_.AddFile(link_file);
+    return {};
 }
 
 std::string MemoryShell::ProgramFilesFolder() {

@@ -36,7 +36,7 @@ public:
     std::string BrowseForFolder(int csidl_root, const std::string& title) override;
     bool Execute(const std::string& verb, const std::string& file, const std::string& parameters,
                  const std::string& directory, int show) override;
-    void SaveLink(const std::string& link_file, const ShellLink& link) override;
+    Outcome<void> SaveLink(const std::string& link_file, const ShellLink& link) override;
     // Windows' rule: a 32-bit program on a machine with an "(x86)" folder gets that one.
     std::string ProgramFilesFolder() override;
     std::string UserProgramsFolder() override { return user_programs_; }

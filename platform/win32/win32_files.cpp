@@ -4,6 +4,9 @@
 // After windows.h, which they need.
 #include <aclapi.h>
 
+#include <memory>
+#include <new>
+
 #include "text/win32/wide_text.h"
 #include "base/win32/unique_handle.h"
 
@@ -55,10 +58,14 @@ bool Win32Files::WriteWholeFile(const std::string& path, const std::vector<std::
 bool Win32Files::WriteFileFrom(const std::string& path, const Filler& fill) {
     const UniqueHandle file = CreateForWriting(path);
     if (!file) return false;
-    std::vector<std::uint8_t> piece(kWritePiece);
-    for (std::size_t got; (got = fill(piece.data(), piece.size())) != 0;)
-        if (!WriteAll(file.get(), piece.data(), got)) return false;
-    return true;
+    const std::unique_ptr<std::uint8_t[]> piece(new (std::nothrow) std::uint8_t[kWritePiece]);
+    if (!piece) return false;
+    for (;;) {
+        const std::optional<std::size_t> got = fill(piece.get(), kWritePiece);
+        if (!got) return false;
+        if (*got == 0) return true;
+        if (!WriteAll(file.get(), piece.get(), *got)) return false;
+    }
 }
 
 std::optional<std::vector<std::uint8_t>> Win32Files::ReadWholeFile(const std::string& path) {

@@ -57,20 +57,20 @@ bool Win32Shell::Execute(const std::string& verb, const std::string& file, const
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-void Win32Shell::SaveLink(const std::string& link_file, const ShellLink& link) {
+Outcome<void> Win32Shell::SaveLink(const std::string& link_file, const ShellLink& link) {
     const ComApartment com;
-    if (!com.ok()) return;
+    if (!com.ok()) return {};
 
     // The identifiers from the headers' __uuidof: the IID_ and CLSID_ names
     // would link libuuid's table of all of them (46 KB).
     IUnknown* object_raw = nullptr;
     const HRESULT created = CoCreateInstance(__uuidof(::ShellLink), nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                                              __uuidof(IUnknown), reinterpret_cast<void**>(&object_raw));
-    if (FAILED(created)) throw ShellLinkError("Cannot create the shell link object (error " + Hex(created) + ")");
+    if (FAILED(created)) return Fault{"Cannot create the shell link object (error " + Hex(created) + ")"};
     const ComPtr<IUnknown> object(object_raw);
 
     const ComPtr<IShellLinkW> shell_link = QueryComInterface<IShellLinkW>(object.get(), __uuidof(IShellLinkW));
-    if (!shell_link) throw ShellLinkError("The shell link object offers no IShellLinkW interface");
+    if (!shell_link) return Fault{"The shell link object offers no IShellLinkW interface"};
     // A missing target is fine (S_FALSE); like the other setters its result does not matter.
     shell_link->SetPath(GbkToWide(link.target).c_str());
     shell_link->SetArguments(GbkToWide(link.arguments).c_str());
@@ -78,8 +78,9 @@ void Win32Shell::SaveLink(const std::string& link_file, const ShellLink& link) {
     shell_link->SetWorkingDirectory(GbkToWide(link.working_directory).c_str());
 
     const ComPtr<IPersistFile> file = QueryComInterface<IPersistFile>(object.get(), __uuidof(IPersistFile));
-    if (!file) throw ShellLinkError("The shell link object offers no IPersistFile interface");
+    if (!file) return Fault{"The shell link object offers no IPersistFile interface"};
     file->Save(GbkToWide(link_file).c_str(), FALSE);
+    return {};
 }
 
 std::string Win32Shell::ProgramFilesFolder() {

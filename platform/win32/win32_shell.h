@@ -11,7 +11,7 @@ public:
     std::string BrowseForFolder(int csidl_root, const std::string& title) override;
     bool Execute(const std::string& verb, const std::string& file, const std::string& parameters,
                  const std::string& directory, int show) override;
-    void SaveLink(const std::string& link_file, const ShellLink& link) override;
+    Outcome<void> SaveLink(const std::string& link_file, const ShellLink& link) override;
     std::string ProgramFilesFolder() override;
     std::string UserProgramsFolder() override;
 };

@@ -8,6 +8,7 @@
 #include "platform/registry_accessor.h"
 #include "tests/installer/wizard_fixture.h"
 #include "tests/support/case_names.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -19,7 +20,7 @@ const char kBrowserKey[] = "\\htmlfile\\shell\\open\\command";
 void SetBrowserCommand(MemoryPlatform& p, const std::string& command) {
     RegistryAccessor reg(p.registry, kKeySetValue, RegRoot::ClassesRoot);
     ASSERT_TRUE(reg.OpenKey(kBrowserKey, true));
-    reg.WriteString("", command);
+    testing::Succeeds(reg.WriteString("", command));
 }
 
 // A wizard on page 5 after a normal run.
@@ -110,7 +111,7 @@ TEST(Finish, AMistypedBrowserCommandLeavesTheWizardOnPageFive) {
     {
         RegistryAccessor reg(w.platform->registry, kKeySetValue, RegRoot::ClassesRoot);
         ASSERT_TRUE(reg.OpenKey(kBrowserKey, true));
-        reg.WriteInteger("", 7);
+        testing::Succeeds(reg.WriteInteger("", 7));
     }
     w.platform->dialogs.Answer(kIdOk);
     w.Press("suiButton3");

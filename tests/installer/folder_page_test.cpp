@@ -13,6 +13,7 @@
 #include "tests/installer/wizard_fixture.h"
 #include "tests/support/case_names.h"
 #include "text/gbk.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -61,8 +62,8 @@ TEST_P(FolderProposal, FollowsTheRootAndTheInstallersWidth) {
         ASSERT_TRUE(p.files.MakeDirectory(c.previous));
         RegistryAccessor reg(p.registry, kKeySetValue, RegRoot::LocalMachine);
         reg.OpenKey(kProductKey, true);
-        reg.WriteBool("Setup", false);  // read first; false asks nothing
-        reg.WriteString("Folder", c.previous);
+        testing::Succeeds(reg.WriteBool("Setup", false));  // read first; false asks nothing
+        testing::Succeeds(reg.WriteString("Folder", c.previous));
     }
     Package package;
     if (c.root) {

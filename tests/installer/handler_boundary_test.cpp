@@ -44,5 +44,33 @@ TEST(HandlerBoundary, ShowsTheErrorAHandlerLetsThroughOnceInItsOwnWords) {
     }
 }
 
+TEST(HandlerBoundary, SaysAFaultHandedBackAsItSaysAnError) {
+    const struct {
+        const char* name;
+        Outcome<void> step;
+        std::string shown;  // "": nothing
+    } cases[] = {
+        {"went well", Outcome<void>(), ""},
+        {"a fault", Fault{"Cannot delete file \"a.dat\"."}, "Cannot delete file \"a.dat\"."},
+        {"out of memory", OutOfMemory(), kOutOfMemory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDialogs dialogs;
+        dialogs.Answer(kIdOk);
+        ui::Form form("Form1");
+        HandlerBoundary boundary(dialogs, form);
+        EXPECT_EQ(boundary.Check(c.step), c.shown.empty());
+        if (c.shown.empty()) {
+            EXPECT_TRUE(dialogs.Shown().empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(dialogs.Shown()[0].text, c.shown);
+        EXPECT_EQ(dialogs.Shown()[0].caption, form.application_title());
+        EXPECT_EQ(dialogs.Shown()[0].flags, kMbOk | kMbIconError);
+    }
+}
+
 }  // namespace
 }  // namespace zsetup

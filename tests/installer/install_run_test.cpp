@@ -12,6 +12,7 @@
 #include "package/maker_profile.h"
 #include "platform/registry_accessor.h"
 #include "tests/installer/wizard_fixture.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -50,12 +51,12 @@ struct InstalledRun {
     std::string Value(RegRoot root, const std::string& key, const std::string& name) {
         RegistryAccessor reg(w.platform->registry, kKeyQueryValue, root);
         if (!reg.OpenKey(key, false)) return "(no key)";
-        return reg.ReadString(name);
+        return testing::Value(reg.ReadString(name));
     }
     std::int32_t Integer(RegRoot root, const std::string& key, const std::string& name) {
         RegistryAccessor reg(w.platform->registry, kKeyQueryValue, root);
         EXPECT_TRUE(reg.OpenKey(key, false)) << key;
-        return reg.ReadInteger(name);
+        return testing::Value(reg.ReadInteger(name));
     }
     RecordingView view;
     Wizard w;
@@ -202,10 +203,10 @@ TEST(InstallRun, TheUninstallEntryVouchesForTheCopiesItLeft) {
             const auto bytes = w.platform->resources.RcData(resource);
             return bytes ? CopyDigest(*bytes) : std::string();
         };
-        EXPECT_EQ(reg.ReadString("ZsetupRecordSha256"), digest_of("SETUPINI"));
-        EXPECT_EQ(reg.ReadString("ZsetupRecordSha256").size(), 64u);
-        EXPECT_EQ(reg.ReadString("ZsetupFilesSha256"), k.extra ? digest_of("SETUPFILES") : "");
-        EXPECT_EQ(reg.ReadString("ZsetupMakerSha256"), k.maker ? digest_of("SETUPMAKER") : "");
+        EXPECT_EQ(testing::Value(reg.ReadString("ZsetupRecordSha256")), digest_of("SETUPINI"));
+        EXPECT_EQ(testing::Value(reg.ReadString("ZsetupRecordSha256")).size(), 64u);
+        EXPECT_EQ(testing::Value(reg.ReadString("ZsetupFilesSha256")), k.extra ? digest_of("SETUPFILES") : "");
+        EXPECT_EQ(testing::Value(reg.ReadString("ZsetupMakerSha256")), k.maker ? digest_of("SETUPMAKER") : "");
         const auto copy = [&](const char* name) { return w.platform->files.ReadWholeFile(kFolder + name); };
         EXPECT_EQ(copy("\\Z_files.cx"), k.extra ? w.platform->resources.RcData("SETUPFILES") : std::nullopt);
         EXPECT_EQ(copy("\\Z_maker.cx"), k.maker ? w.platform->resources.RcData("SETUPMAKER") : std::nullopt);

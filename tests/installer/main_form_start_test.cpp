@@ -83,11 +83,11 @@ void WritePrevious(MemoryPlatform& p, const Previous& prev) {
     if (prev.setup == Previous::kNone && !prev.folder) return;
     RegistryAccessor reg(p.registry, kKeySetValue, RegRoot::LocalMachine);
     ASSERT_TRUE(reg.OpenKey(kProductKey, true));
-    if (prev.setup == Previous::kTrue) reg.WriteBool("Setup", true);
-    if (prev.setup == Previous::kFalse) reg.WriteBool("Setup", false);
-    if (prev.setup == Previous::kAsText) reg.WriteString("Setup", "1");
-    reg.WriteString("Version", "0.9");
-    if (prev.folder) reg.WriteString("Folder", prev.folder);
+    if (prev.setup == Previous::kTrue) testing::Succeeds(reg.WriteBool("Setup", true));
+    if (prev.setup == Previous::kFalse) testing::Succeeds(reg.WriteBool("Setup", false));
+    if (prev.setup == Previous::kAsText) testing::Succeeds(reg.WriteString("Setup", "1"));
+    testing::Succeeds(reg.WriteString("Version", "0.9"));
+    if (prev.folder) testing::Succeeds(reg.WriteString("Folder", prev.folder));
 }
 
 struct StartCase {

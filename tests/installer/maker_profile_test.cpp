@@ -16,6 +16,7 @@
 #include "tests/support/case_names.h"
 #include "ui/form_description.h"
 #include "wizard/wizard_look.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -186,7 +187,7 @@ TEST_P(MakerProfileWizard, ShowsTheMakersLinesAndStartsWhatItNames) {
 
     RegistryAccessor reg(w.platform->registry, kKeySetValue, RegRoot::ClassesRoot);
     ASSERT_TRUE(reg.OpenKey("\\htmlfile\\shell\\open\\command", true));
-    reg.WriteString("", "\"" + kBrowser + "\" %1");
+    testing::Succeeds(reg.WriteString("", "\"" + kBrowser + "\" %1"));
     w.platform->network.SetConnectedState(0x02u);
     const std::size_t before = w.platform->shell.ExecuteRequests().size();
     w.Press("suiButton3");

@@ -17,6 +17,7 @@
 #include "text/encoding.h"
 #include "commandline/exit_codes.h"
 #include "commandline/run_log.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -44,7 +45,7 @@ struct Machine {
     std::string Value(const std::string& key, const std::string& name) {
         RegistryAccessor reg(p.registry, kKeyQueryValue, RegRoot::LocalMachine);
         if (!reg.OpenKey(key, false)) return "(no key)";
-        return reg.ReadString(name);
+        return testing::Value(reg.ReadString(name));
     }
     bool Exists(const std::string& path) { return p.files.Attributes(path).has_value(); }
     std::string Text(const std::string& path) {
@@ -54,7 +55,7 @@ struct Machine {
     void MarkInstalled() {
         RegistryAccessor reg(p.registry, kKeySetValue, RegRoot::LocalMachine);
         reg.OpenKey(kProductKey, true);
-        reg.WriteBool("Setup", true);
+        testing::Succeeds(reg.WriteBool("Setup", true));
     }
 
     MemoryPlatform p;

@@ -16,6 +16,7 @@
 #include "package/payload_sum.h"
 #include "platform/memory/memory_platform.h"
 #include "platform/registry_accessor.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup::testing {
 
@@ -83,8 +84,8 @@ inline void AddShellFolders(MemoryPlatform& p) {
         p.files.MakeDirectory(folder);
     RegistryAccessor reg(p.registry, kKeySetValue, RegRoot::CurrentUser);
     reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", true);
-    reg.WriteString("Desktop", "C:\\Users\\me\\Desktop");
-    reg.WriteString("Programs", "C:\\Users\\me\\Programs");
+    testing::Succeeds(reg.WriteString("Desktop", "C:\\Users\\me\\Desktop"));
+    testing::Succeeds(reg.WriteString("Programs", "C:\\Users\\me\\Programs"));
 }
 
 // What the file system holds but for the temporary folder, where the

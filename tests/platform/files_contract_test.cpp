@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -114,12 +113,12 @@ TEST_P(FilesContract, WritesAndReadsWholeFilesByteForByte) {
 // A streamed write: many pieces (more than the adapter's own buffer holds at
 // once), truncating what was there; nothing to write gives an empty file; a
 // missing folder or a held file fails before a byte is asked for; what the
-// filler throws comes through.
+// filler that cannot give its bytes fails the write.
 TEST_P(FilesContract, WritesAFileFromPieces) {
     Bytes expected((3 << 20) + 12345);
     for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint8_t>(i * 31 + i / 9973);
     std::size_t at = 0, asked = 0;
-    const Files::Filler fill = [&](std::uint8_t* out, std::size_t capacity) {
+    const Files::Filler fill = [&](std::uint8_t* out, std::size_t capacity) -> std::optional<std::size_t> {
         ++asked;
         const std::size_t n = std::min({capacity, std::size_t{100000}, expected.size() - at});
         std::copy(expected.begin() + static_cast<std::ptrdiff_t>(at),
@@ -142,8 +141,14 @@ TEST_P(FilesContract, WritesAFileFromPieces) {
     }
     EXPECT_EQ(asked, 0u);
 
-    const auto failing = [](std::uint8_t*, std::size_t) -> std::size_t { throw std::runtime_error("damaged"); };
-    EXPECT_THROW(files->WriteFileFrom(path, failing), std::runtime_error);
+    asked = 0;
+    const Files::Filler failing = [&](std::uint8_t* out, std::size_t capacity) -> std::optional<std::size_t> {
+        if (++asked == 3) return std::nullopt;
+        std::fill_n(out, std::min(capacity, std::size_t{1000}), std::uint8_t{7});
+        return std::min(capacity, std::size_t{1000});
+    };
+    EXPECT_FALSE(files->WriteFileFrom(path, failing));
+    EXPECT_EQ(asked, 3u);  // nothing asked after the failure
 }
 
 // Windows drops trailing blanks and dots from a name: "C: " is drive C:'s

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "platform/memory/memory_platform.h"
+#include "tests/support/outcome_checks.h"
 #ifdef _WIN32
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_platform.h"
@@ -28,7 +29,7 @@ TEST(MemoryPlatform, WhatTheWizardDoesThroughTheSeamShowsInTheStandIns) {
     ASSERT_TRUE(seam.files.WriteWholeFile("D:\\a.exe", {1, 2}));
     EXPECT_EQ(platform.files.ReadWholeFile("D:\\a.exe"), (std::vector<std::uint8_t>{1, 2}));
     // Links land in the same file system.
-    seam.shell.SaveLink("D:\\a.lnk", ShellLink{"D:\\a.exe"});
+    testing::Succeeds(seam.shell.SaveLink("D:\\a.lnk", ShellLink{"D:\\a.exe"}));
     EXPECT_TRUE(seam.files.Attributes("D:\\a.lnk").has_value());
     seam.clock.Sleep(500);
     seam.clock.Sleep(20);

@@ -5,22 +5,15 @@
 #include <atomic>
 
 #include "registry_backends.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
 
+using testing::FaultOf;
 using testing::RegistryBackend;
 
 constexpr std::uint32_t kReadWrite = kGenericRead | kKeySetValue;
-
-std::string ErrorText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RegistryError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 class Accessor : public ::testing::TestWithParam<RegistryBackend> {
 protected:
@@ -39,9 +32,9 @@ TEST_P(Accessor, RelativePathsGoBelowTheCurrentKeyAndBackslashesFromTheRoot) {
     ASSERT_TRUE(reg.OpenKey("Software\\A", true));
     ASSERT_TRUE(reg.OpenKey("Software\\B", true));
     EXPECT_EQ(reg.CurrentPath(), base + "\\Software\\A\\Software\\B");
-    reg.WriteString("v", "x");
+    testing::Succeeds(reg.WriteString("v", "x"));
     ASSERT_TRUE(reg.OpenKey("\\" + base + "\\Software\\A\\Software\\B", false));
-    EXPECT_EQ(reg.ReadString("v"), "x");
+    EXPECT_EQ(testing::Value(reg.ReadString("v")), "x");
     reg.CloseKey();
     // With no key open a relative path starts at the root.
     ASSERT_TRUE(reg.OpenKey(base, false));
@@ -53,8 +46,8 @@ TEST_P(Accessor, AFailedOpenKeepsTheCurrentKey) {
     ASSERT_TRUE(reg.OpenKey("\\" + base, true));
     EXPECT_FALSE(reg.OpenKey("\\" + base + "\\missing", false));
     EXPECT_EQ(reg.CurrentPath(), base);
-    reg.WriteInteger("still", 1);
-    EXPECT_EQ(reg.ReadInteger("still"), 1);
+    testing::Succeeds(reg.WriteInteger("still", 1));
+    EXPECT_EQ(testing::Value(reg.ReadInteger("still")), 1);
 }
 
 TEST_P(Accessor, ChangingTheRootClosesTheKeyKeepingItDoesNot) {
@@ -73,33 +66,33 @@ TEST_P(Accessor, ChangingTheRootClosesTheKeyKeepingItDoesNot) {
 TEST_P(Accessor, IntegersAndBooleansAreDwords) {
     RegistryAccessor reg(*registry, kReadWrite, RegRoot::CurrentUser);
     ASSERT_TRUE(reg.OpenKey("\\" + base, true));
-    reg.WriteInteger("minus", -1);
-    reg.WriteBool("yes", true);
-    reg.WriteBool("no", false);
+    testing::Succeeds(reg.WriteInteger("minus", -1));
+    testing::Succeeds(reg.WriteBool("yes", true));
+    testing::Succeeds(reg.WriteBool("no", false));
     auto key = registry->OpenKey(RegRoot::CurrentUser, base, false, kGenericRead);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->QueryValue("minus")->data, (std::vector<std::uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(key->QueryValue("yes")->type, kRegDword);
-    EXPECT_EQ(reg.ReadInteger("minus"), -1);
-    EXPECT_TRUE(reg.ReadBool("yes"));
-    EXPECT_FALSE(reg.ReadBool("no"));
+    EXPECT_EQ(testing::Value(reg.ReadInteger("minus")), -1);
+    EXPECT_TRUE(testing::Value(reg.ReadBool("yes")));
+    EXPECT_FALSE(testing::Value(reg.ReadBool("no")));
 }
 
 TEST_P(Accessor, ReadsAndWritesFailWithTheUsersText) {
     RegistryAccessor reg(*registry, kReadWrite, RegRoot::CurrentUser);
-    EXPECT_EQ(ErrorText([&] { reg.WriteString("Site", "x"); }), "Failed to set data for 'Site'");
+    EXPECT_EQ(FaultOf(reg.WriteString("Site", "x")), "Failed to set data for 'Site'");
     ASSERT_TRUE(reg.OpenKey("\\" + base, true));
-    reg.WriteString("Setup", "1");
-    reg.WriteInteger("Folder", 3);
-    EXPECT_EQ(reg.ReadString("Nothing"), "");
-    EXPECT_EQ(ErrorText([&] { reg.ReadBool("Setup"); }), "Invalid data type for 'Setup'");
-    EXPECT_EQ(ErrorText([&] { reg.ReadString("Folder"); }), "Invalid data type for 'Folder'");
-    EXPECT_EQ(ErrorText([&] { reg.ReadInteger("Nothing"); }), "Failed to get data for 'Nothing'");
+    testing::Succeeds(reg.WriteString("Setup", "1"));
+    testing::Succeeds(reg.WriteInteger("Folder", 3));
+    EXPECT_EQ(testing::Value(reg.ReadString("Nothing")), "");
+    EXPECT_EQ(FaultOf(reg.ReadBool("Setup")), "Invalid data type for 'Setup'");
+    EXPECT_EQ(FaultOf(reg.ReadString("Folder")), "Invalid data type for 'Folder'");
+    EXPECT_EQ(FaultOf(reg.ReadInteger("Nothing")), "Failed to get data for 'Nothing'");
 
     RegistryAccessor read_only(*registry, kKeyQueryValue, RegRoot::CurrentUser);
     ASSERT_TRUE(read_only.OpenKey("\\" + base, false));
-    EXPECT_EQ(ErrorText([&] { read_only.WriteInteger("Setup", 1); }), "Failed to set data for 'Setup'");
-    EXPECT_EQ(read_only.ReadString("Setup"), "1");
+    EXPECT_EQ(FaultOf(read_only.WriteInteger("Setup", 1)), "Failed to set data for 'Setup'");
+    EXPECT_EQ(testing::Value(read_only.ReadString("Setup")), "1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Accessor, ::testing::ValuesIn(testing::RegistryBackends()),
@@ -112,7 +105,7 @@ TEST(MemoryRegistryRights, AReadOnlyRootOpensButNeitherCreatesNorWrites) {
     EXPECT_EQ(registry.OpenKey(RegRoot::LocalMachine, "Software\\New", true, kReadWrite), nullptr);
     RegistryAccessor reg(registry, kReadWrite, RegRoot::LocalMachine);
     ASSERT_TRUE(reg.OpenKey("\\Software\\Old", true));
-    EXPECT_EQ(ErrorText([&] { reg.WriteString("Site", "x"); }), "Failed to set data for 'Site'");
+    EXPECT_EQ(FaultOf(reg.WriteString("Site", "x")), "Failed to set data for 'Site'");
     EXPECT_TRUE(registry.WriteLog().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell_backends.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -52,7 +53,7 @@ TEST_P(ShellContract, ALinkReadsBackAsSavedWithGbkText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = folder + "\\" + c.name + ".lnk";
-        rig->shell().SaveLink(file, c.link);
+        testing::Succeeds(rig->shell().SaveLink(file, c.link));
         EXPECT_TRUE(IsFile(file));
         ExpectSameLink(*rig, rig->ReadLink(file), c.link);
     }
@@ -61,15 +62,15 @@ TEST_P(ShellContract, ALinkReadsBackAsSavedWithGbkText) {
 TEST_P(ShellContract, SavingAgainReplacesTheLink) {
     const std::string file = folder + "\\again.lnk";
     ShellLink link{"C:\\a.exe", "first", "C:\\a.exe", 0, "C:\\"};
-    rig->shell().SaveLink(file, link);
+    testing::Succeeds(rig->shell().SaveLink(file, link));
     link.arguments = "second";
-    rig->shell().SaveLink(file, link);
+    testing::Succeeds(rig->shell().SaveLink(file, link));
     ExpectSameLink(*rig, rig->ReadLink(file), link);
 }
 
 TEST_P(ShellContract, ASaveIntoAMissingFolderFailsSilently) {
     const std::string file = folder + "\\missing\\x.lnk";
-    EXPECT_NO_THROW(rig->shell().SaveLink(file, {"C:\\a.exe", "", "C:\\a.exe", 0, "C:\\"}));
+    testing::Succeeds(rig->shell().SaveLink(file, {"C:\\a.exe", "", "C:\\a.exe", 0, "C:\\"}));
     EXPECT_FALSE(rig->files().Attributes(file).has_value());
     EXPECT_FALSE(rig->ReadLink(file).has_value());
 }

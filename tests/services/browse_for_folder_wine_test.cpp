@@ -14,6 +14,7 @@
 #include "services/shell_folders.h"
 #include "tests/support/window_finder.h"
 #include "ui/win32/gdi_handles.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -68,12 +69,13 @@ protected:
 
 TEST_F(FolderPickerOnWindows, CancelGivesNothingAndOkGivesTheDesktopFolder) {
     Win32Registry registry;
-    ASSERT_NE(GetDesktopDir(registry), "");
+    const std::string desktop = testing::Value(GetDesktopDir(registry));
+    ASSERT_NE(desktop, "");
     const struct {
         int button;
         std::string chosen;
     } cases[] = {
-        {IDCANCEL, ""}, {IDOK, GetDesktopDir(registry)},  // the initial selection is the root, the Desktop
+        {IDCANCEL, ""}, {IDOK, desktop},  // the initial selection is the root, the Desktop
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);

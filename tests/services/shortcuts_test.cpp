@@ -9,6 +9,7 @@
 #include "platform/memory/memory_shell.h"
 #include "platform/registry_accessor.h"
 #include "services/force_dirs.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(ShortcutsTest, ALinkPointsAtTheTargetWithItsIconAndFolder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        CreateShellLink(shell, c.target, c.name, kDesktop, "-x \"y\"");
+        EXPECT_EQ(testing::Value(CreateShellLink(shell, c.target, c.name, kDesktop, "-x \"y\"")), c.file);
         auto link = shell.Link(c.file);
         ASSERT_TRUE(link.has_value());
         EXPECT_EQ(link->target, c.target);
@@ -63,20 +64,20 @@ TEST_F(ShortcutsTest, ALinkPointsAtTheTargetWithItsIconAndFolder) {
 }
 
 TEST_F(ShortcutsTest, DesktopShortcutGoesIntoTheDesktopFolderWhenThereIsOne) {
-    shortcuts.CreateDesktopShortcut(kTarget, "KPV", "");
+    EXPECT_EQ(testing::Value(shortcuts.CreateDesktopShortcut(kTarget, "KPV", "")), kDesktop + "\\KPV.lnk");
     EXPECT_TRUE(shell.Link(kDesktop + "\\KPV.lnk").has_value());
 
     for (const std::string& folder : {std::string(), std::string("C:\\Users\\u\\Gone")}) {
         SetFolder("Desktop", folder);
-        EXPECT_NO_THROW(shortcuts.CreateDesktopShortcut(kTarget, "Other", ""));
+        EXPECT_EQ(testing::Value(shortcuts.CreateDesktopShortcut(kTarget, "Other", "")), "");
     }
     EXPECT_EQ(shell.LinkRequests().size(), 1u);
 }
 
 TEST_F(ShortcutsTest, ProgramsShortcutsOfOneGroupShareItsFolderAndLeaveItCurrent) {
     const std::string group = "\xd4\xde\xcd\xd8 KPV";  // "赞拓 KPV"
-    shortcuts.CreateProgramsShortcut(group, kTarget, "KPV", "-a");
-    shortcuts.CreateProgramsShortcut(group, "C:\\Zanto\\uninstall.exe", "Uninstall", "");
+    testing::Value(shortcuts.CreateProgramsShortcut(group, kTarget, "KPV", "-a"));
+    testing::Value(shortcuts.CreateProgramsShortcut(group, "C:\\Zanto\\uninstall.exe", "Uninstall", ""));
     // Made once, relative to Programs.
     EXPECT_EQ(std::count(files.Created().begin(), files.Created().end(), group), 1);
     EXPECT_EQ(files.CurrentDir(), kPrograms + "\\" + group);
@@ -90,28 +91,28 @@ TEST_F(ShortcutsTest, WithoutAProgramsFolderNothingHappens) {
     const auto made = files.Created().size();
     for (const std::string& folder : {std::string(), std::string("C:\\Users\\u\\Gone")}) {
         SetFolder("Programs", folder);
-        EXPECT_NO_THROW(shortcuts.CreateProgramsShortcut("Group", kTarget, "KPV", ""));
+        EXPECT_EQ(testing::Value(shortcuts.CreateProgramsShortcut("Group", kTarget, "KPV", "")), "");
         EXPECT_EQ(files.CurrentDir(), "C:\\");
         EXPECT_EQ(files.Created().size(), made);
     }
     EXPECT_TRUE(shell.LinkRequests().empty());
 }
 
-TEST_F(ShortcutsTest, AGroupFolderThatCannotBeEnteredRaisesTheSystemError) {
+TEST_F(ShortcutsTest, AGroupFolderThatCannotBeEnteredIsAFaultWithTheSystemError) {
     files.AddFile(kPrograms + "\\Group");
-    try {
-        shortcuts.CreateProgramsShortcut("Group", kTarget, "KPV", "");
-        FAIL() << "no error";
-    } catch (const InOutError& e) {
-        EXPECT_EQ(e.code(), 267u);  // ERROR_DIRECTORY
-        EXPECT_NE(std::string(e.what()).find(kPrograms + "\\Group"), std::string::npos) << e.what();
-    }
+    // 267: ERROR_DIRECTORY
+    EXPECT_EQ(testing::FaultOf(shortcuts.CreateProgramsShortcut("Group", kTarget, "KPV", "")),
+              "Cannot open the program group folder '" + kPrograms + "\\Group' (system error 267)");
     EXPECT_TRUE(shell.LinkRequests().empty());
 }
 
-TEST_F(ShortcutsTest, AShellFolderOfAnotherTypeRaisesTheReadError) {
+TEST_F(ShortcutsTest, AShellFolderOfAnotherTypeIsTheReadFault) {
     SetFolder("Programs", kPrograms, kRegBinary);
-    EXPECT_THROW(shortcuts.CreateProgramsShortcut("Group", kTarget, "KPV", ""), RegistryError);
+    EXPECT_EQ(testing::FaultOf(shortcuts.CreateProgramsShortcut("Group", kTarget, "KPV", "")),
+              "Invalid data type for 'Programs'");
+    SetFolder("Desktop", kDesktop, kRegDword);
+    EXPECT_EQ(testing::FaultOf(shortcuts.CreateDesktopShortcut(kTarget, "KPV", "")), "Invalid data type for 'Desktop'");
+    EXPECT_TRUE(shell.LinkRequests().empty());
 }
 
 }  // namespace

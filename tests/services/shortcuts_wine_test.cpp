@@ -13,6 +13,7 @@
 #include "services/shell_folders.h"
 #include "tests/support/backends.h"
 #include "tests/support/link_reader.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -47,7 +48,7 @@ class ShortcutsOnWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         start_dir = files.CurrentDir();
-        programs = GetProgramsDir(registry);
+        programs = testing::Value(GetProgramsDir(registry));
         ASSERT_TRUE(DirectoryExists(files, programs)) << programs;
     }
     // The group folder stays current after a call; leave it for the next test.
@@ -75,12 +76,13 @@ protected:
 };
 
 TEST_F(ShortcutsOnWindows, ADesktopShortcutWithAChineseNameAndTargetReadsBack) {
-    const std::string desktop = GetDesktopDir(registry);
+    const std::string desktop = testing::Value(GetDesktopDir(registry));
     ASSERT_TRUE(DirectoryExists(files, desktop)) << desktop;
     // The name is fixed: lnkinfo looks at this file after the run.
     const std::string name = "\xb2\xfa\xc6\xb7 \xbf\xec\xbd\xdd\xb7\xbd\xca\xbd";  // "产品 快捷方式"
     const std::string arguments = "--from \"\xd7\xc0\xc3\xe6\"";                   // --from "桌面"
-    shortcuts.CreateDesktopShortcut(kTarget, name, arguments);
+    EXPECT_EQ(testing::Value(shortcuts.CreateDesktopShortcut(kTarget, name, arguments)),
+              desktop + "\\" + name + ".lnk");
     ExpectLink(desktop + "\\" + name + ".lnk", kTarget, arguments);
 }
 
@@ -88,8 +90,8 @@ TEST_F(ShortcutsOnWindows, ProgramsShortcutsOfOneGroupShareOneFolder) {
     const std::string group = "\xd4\xde\xcd\xd8 " + RunToken();  // "赞拓 <token>"
     const std::string folder = programs + "\\" + group;
     const std::string uninstaller = kProductFolder + "uninstall.exe";
-    shortcuts.CreateProgramsShortcut(group, kTarget, "\xb2\xfa\xc6\xb7", "-a");
-    shortcuts.CreateProgramsShortcut(group, uninstaller, "\xd0\xb6\xd4\xd8.lnk", "");  // "卸载.lnk"
+    testing::Value(shortcuts.CreateProgramsShortcut(group, kTarget, "\xb2\xfa\xc6\xb7", "-a"));
+    testing::Value(shortcuts.CreateProgramsShortcut(group, uninstaller, "\xd0\xb6\xd4\xd8.lnk", ""));  // "卸载.lnk"
     EXPECT_EQ(files.CurrentDir(), folder);
     ExpectLink(folder + "\\\xb2\xfa\xc6\xb7.lnk", kTarget, "-a");
     // A name ending in ".lnk" gets it once more.
@@ -101,15 +103,15 @@ TEST_F(ShortcutsOnWindows, WithoutAProgramsValueNothingHappens) {
     const std::string group = "zsetup-hidden-" + RunToken();
     {
         HiddenProgramsValue hidden(registry);
-        ASSERT_EQ(GetProgramsDir(registry), "");
-        EXPECT_NO_THROW(shortcuts.CreateProgramsShortcut(group, kTarget, "KPV", ""));
+        ASSERT_EQ(testing::Value(GetProgramsDir(registry)), "");
+        EXPECT_EQ(testing::Value(shortcuts.CreateProgramsShortcut(group, kTarget, "KPV", "")), "");
     }
-    EXPECT_EQ(GetProgramsDir(registry), programs);
+    EXPECT_EQ(testing::Value(GetProgramsDir(registry)), programs);
     EXPECT_EQ(files.CurrentDir(), start_dir);
     EXPECT_FALSE(files.Attributes(programs + "\\" + group).has_value());
 }
 
-TEST_F(ShortcutsOnWindows, AGroupFolderThatCannotBeEnteredRaises) {
+TEST_F(ShortcutsOnWindows, AGroupFolderThatCannotBeEnteredIsAFaultWithTheSystemError) {
     const std::string blocked = "zsetup-file-" + RunToken();
     ASSERT_TRUE(AdoptFileHandle(CreateFileW(GbkToWide(programs + "\\" + blocked).c_str(), GENERIC_WRITE, 0, nullptr,
                                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr)));
@@ -122,12 +124,9 @@ TEST_F(ShortcutsOnWindows, AGroupFolderThatCannotBeEnteredRaises) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.group);
-        try {
-            shortcuts.CreateProgramsShortcut(c.group, kTarget, "KPV", "");
-            ADD_FAILURE() << "no error";
-        } catch (const InOutError& e) {
-            EXPECT_EQ(e.code(), c.code) << e.what();
-        }
+        EXPECT_EQ(testing::FaultOf(shortcuts.CreateProgramsShortcut(c.group, kTarget, "KPV", "")),
+                  "Cannot open the program group folder '" + programs + "\\" + c.group + "' (system error " +
+                      std::to_string(c.code) + ")");
         EXPECT_FALSE(files.Attributes(programs + "\\" + c.group + "\\KPV.lnk").has_value());
     }
 }

@@ -18,6 +18,7 @@
 #include "tests/support/case_names.h"
 #include "uninstall/uninstall_texts.h"
 #include "uninstall/uninstaller_program.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -62,7 +63,7 @@ struct Machine {
     void MarkInstalled() {
         RegistryAccessor reg(p.registry, kKeySetValue, RegRoot::LocalMachine);
         reg.OpenKey(kProductKey, true);
-        reg.WriteBool("Setup", true);
+        testing::Succeeds(reg.WriteBool("Setup", true));
     }
     // uninstall.exe in the product's folder, which holds these copies.
     int RunUninstallerWith(const std::string& line, const std::optional<Bytes>& record) {

@@ -13,6 +13,7 @@
 #include "tests/installer/wizard_fixture.h"
 #include "uninstall/self_removal.h"
 #include "uninstall/uninstall_form.h"
+#include "tests/support/outcome_checks.h"
 
 namespace zsetup {
 namespace {
@@ -73,7 +74,7 @@ struct UserMachine {
     std::string Value(RegRoot root, const std::string& key, const std::string& name) {
         RegistryAccessor reg(p.registry, kKeyQueryValue, root);
         if (!reg.OpenKey(key, false)) return "(no key)";
-        return reg.ReadString(name);
+        return testing::Value(reg.ReadString(name));
     }
     std::vector<std::string> Files() const { return FilesButTheTempFolder(p.files); }
 

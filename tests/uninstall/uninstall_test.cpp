@@ -232,7 +232,7 @@ TEST(Uninstall, LeavesWhatIsTheUsersAndSaysSo) {
     {
         RegistryAccessor reg(c.w.platform->registry, kKeySetValue, RegRoot::LocalMachine);
         reg.OpenKey("\\Software\\演示工作室\\Tool", false);
-        reg.WriteString("Mode", "改过");
+        testing::Succeeds(reg.WriteString("Mode", "改过"));
     }
     TUninstallForm& u = c.Uninstall();
     EXPECT_EQ(u.exit_code(), kUninstallIncomplete);
@@ -245,7 +245,7 @@ TEST(Uninstall, LeavesWhatIsTheUsersAndSaysSo) {
     EXPECT_FALSE(files.Attributes(kFolder + "\\Z_nt.cx"));
     RegistryAccessor reg(c.w.platform->registry, kKeyQueryValue, RegRoot::LocalMachine);
     ASSERT_TRUE(reg.OpenKey("\\Software\\演示工作室\\Tool", false));
-    EXPECT_EQ(reg.ReadString("Mode"), "改过");
+    EXPECT_EQ(testing::Value(reg.ReadString("Mode")), "改过");
     EXPECT_FALSE(reg.OpenKey("\\Software\\演示工作室\\Tool\\Options", false)) << "its own value was taken";
     EXPECT_FALSE(reg.OpenKey("\\Software\\演示工作室\\演示软件", false));
     EXPECT_TRUE(u.Control("LeftoverBox").visible());
@@ -296,13 +296,13 @@ TEST(Uninstall, AnotherProductOfTheMakerKeepsTheMakersValues) {
     {
         RegistryAccessor reg(c.w.platform->registry, kKeySetValue, RegRoot::LocalMachine);
         reg.OpenKey("\\Software\\演示工作室\\另一个软件", true);
-        reg.WriteString("Version", "2.0");
+        testing::Succeeds(reg.WriteString("Version", "2.0"));
     }
     c.Uninstall();
     RegistryAccessor reg(c.w.platform->registry, kKeyQueryValue, RegRoot::LocalMachine);
     ASSERT_TRUE(reg.OpenKey("\\Software\\演示工作室", false));
-    EXPECT_EQ(reg.ReadString("Site"), "http://www.example.com");
-    EXPECT_EQ(reg.ReadString("Author"), "演示工作室");
+    EXPECT_EQ(testing::Value(reg.ReadString("Site")), "http://www.example.com");
+    EXPECT_EQ(testing::Value(reg.ReadString("Author")), "演示工作室");
     EXPECT_FALSE(reg.OpenKey("\\Software\\演示工作室\\演示软件", false));
     EXPECT_FALSE(reg.OpenKey("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\演示软件", false));
 }
