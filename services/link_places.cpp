@@ -9,7 +9,7 @@ std::string LinkFile(const std::string& folder, const std::string& link_name) {
 }
 
 Outcome<std::string> ProgramGroupFolder(Registry& registry, const std::string& group) {
-    const auto programs = GetProgramsDir(registry);
+    auto programs = GetProgramsDir(registry);
     if (!programs) return programs;
     return programs->empty() ? std::string() : *programs + "\\" + group;
 }

@@ -22,7 +22,7 @@ Outcome<std::string> CreateShellLink(Shell& shell, const std::string& target, co
 
 Outcome<std::string> Shortcuts::CreateDesktopShortcut(const std::string& target, const std::string& link_name,
                                                       const std::string& arguments) {
-    const auto desktop = GetDesktopDir(registry_);
+    auto desktop = GetDesktopDir(registry_);
     if (!desktop) return desktop;
     if (desktop->empty() || !DirectoryExists(files_, *desktop)) return std::string();
     return CreateShellLink(shell_, target, link_name, *desktop, arguments);
@@ -30,7 +30,7 @@ Outcome<std::string> Shortcuts::CreateDesktopShortcut(const std::string& target,
 
 Outcome<std::string> Shortcuts::CreateProgramsShortcut(const std::string& group, const std::string& target,
                                                        const std::string& link_name, const std::string& arguments) {
-    const auto found = GetProgramsDir(registry_);
+    auto found = GetProgramsDir(registry_);
     if (!found) return found;
     const std::string& programs = *found;
     if (programs.empty() || !DirectoryExists(files_, programs)) return std::string();
