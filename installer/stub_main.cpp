@@ -3,6 +3,8 @@
 // a person runs it.
 #include <windows.h>
 
+#include <string>
+
 #include "installer/main_form.h"
 #include "installer/setup_program.h"
 #include "base/win32/com.h"
@@ -19,12 +21,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // COM for the program's life: the shell's folder picker needs it.
     zsetup::ComApartment com;
     zsetup::Win32Platform platform;
-    return zsetup::RunGuarded(platform, zsetup::PackageMakerLines(platform.resources).caption, [&] {
+    const std::string caption = zsetup::PackageMakerLines(platform.resources).caption;
+    return zsetup::RunGuarded(platform, caption, [&] {
         return zsetup::RunSetup(zsetup::WideToGbk(GetCommandLineW()), platform.seam, [&](zsetup::TMainForm& wizard) {
-            zsetup::WizardWindow window(platform, wizard.form(), zsetup::DecodeJpeg);
-            wizard.attach_shadow = [&](zsetup::ui::Form& form) { window.AttachShadow(form); };
+            auto window = zsetup::WizardWindow::Open(platform, wizard.form(), zsetup::DecodeJpeg);
+            if (!window) return zsetup::SayAtTheEdge(platform, caption, window.fault());
+            wizard.attach_shadow = [&](zsetup::ui::Form& form) { (*window)->AttachShadow(form); };
             wizard.FormCreate();
-            window.Run();
+            (*window)->Run();
             wizard.FormDestroy();
         });
     });

@@ -2,6 +2,8 @@
 // thread, the real OS seam, and the window when the command line asks for one.
 #include <windows.h>
 
+#include <string>
+
 #include "base/win32/com.h"
 #include "base/win32/system_dlls.h"
 #include "platform/win32/win32_platform.h"
@@ -16,12 +18,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     zsetup::Win32Platform platform;
     const std::string line = zsetup::WideToGbk(GetCommandLineW());
     const std::string folder = zsetup::FolderOf(platform.processes.CurrentProgram());
-    return zsetup::RunGuarded(platform, zsetup::InstalledMakerLines(platform.files, folder).caption, [&] {
+    const std::string caption = zsetup::InstalledMakerLines(platform.files, folder).caption;
+    return zsetup::RunGuarded(platform, caption, [&] {
         return zsetup::RunUninstaller(line, platform.seam, [&](zsetup::TUninstallForm& uninstaller) {
-            zsetup::WizardWindow window(platform, uninstaller.form());
+            auto window = zsetup::WizardWindow::Open(platform, uninstaller.form());
+            if (!window) return zsetup::SayAtTheEdge(platform, caption, window.fault());
             uninstaller.Start();
-            if (!uninstaller.form().terminated()) window.AttachShadow(uninstaller.form());
-            window.Run();
+            if (!uninstaller.form().terminated()) (*window)->AttachShadow(uninstaller.form());
+            (*window)->Run();
         });
     });
 }

@@ -48,11 +48,11 @@ bool HandlerBoundary::Run(const std::function<void()>& step) {
     return completed;
 }
 
+std::string UserTextOf(const Fault& fault) { return fault.out_of_memory ? kOutOfMemoryText : fault.text; }
+
 bool HandlerBoundary::Check(const Outcome<void>& step) {
     if (step) return true;
-    const Fault& fault = step.fault();
-    dialogs_.ShowMessage(fault.out_of_memory ? kOutOfMemoryText : fault.text, form_.application_title(),
-                         kMbOk | kMbIconError);
+    dialogs_.ShowMessage(UserTextOf(step.fault()), form_.application_title(), kMbOk | kMbIconError);
     return false;
 }
 

@@ -17,6 +17,8 @@ namespace zsetup {
 // The text a user sees for the error being handled (called inside its
 // catch): out of memory said in words, not as "std::bad_alloc".
 std::string UserTextOf(const std::exception& error);
+// The same for a fault handed back.
+std::string UserTextOf(const Fault& fault);
 
 class HandlerBoundary {
 public:

@@ -1,4 +1,4 @@
-// A failed Win32 call as an exception whose text names what failed and the
+// A failed Win32 call as a fault whose text names what failed and the
 // system's error code.
 #pragma once
 
@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "base/failure.h"
+#include "base/outcome.h"
 
 namespace zsetup {
 
-inline Failure Win32Error(const std::string& what, DWORD code = GetLastError()) {
-    return Failure(what + ", error " + std::to_string(code));
+inline Fault Win32Error(const std::string& what, DWORD code = GetLastError()) {
+    return Fault{what + ", error " + std::to_string(code)};
 }
 
 }  // namespace zsetup

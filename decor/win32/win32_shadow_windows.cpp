@@ -18,13 +18,16 @@ constexpr wchar_t kShadowClass[] = L"ZsetupShadow";
 // BgraImage of the same size.
 class DibSurface {
 public:
-    DibSurface(int width, int height) : dc_(CreateCompatibleDC(nullptr)) {
-        if (!dc_) throw Win32Error("cannot create a memory device context");
+    static Outcome<DibSurface> Make(int width, int height) {
+        DibSurface s;
+        s.dc_.reset(CreateCompatibleDC(nullptr));
+        if (!s.dc_) return Win32Error("cannot create a memory device context");
         const BITMAPINFO info = ui::TopDownBgraInfo(width, height);
-        bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits_, nullptr, 0));
-        if (!bitmap_) throw Win32Error("cannot create a DIB section");
-        selection_ = std::make_unique<ui::SelectedObject>(dc_.get(), bitmap_.get());
-        size_ = static_cast<std::size_t>(width) * height * 4;
+        s.bitmap_.reset(CreateDIBSection(s.dc_.get(), &info, DIB_RGB_COLORS, &s.bits_, nullptr, 0));
+        if (!s.bitmap_) return Win32Error("cannot create a DIB section");
+        s.selection_ = std::make_unique<ui::SelectedObject>(s.dc_.get(), s.bitmap_.get());
+        s.size_ = static_cast<std::size_t>(width) * height * 4;
+        return s;
     }
     HDC dc() const { return dc_.get(); }
     void CopyFrom(const BgraImage& image) { std::memcpy(bits_, image.pixels().data(), size_); }
@@ -34,6 +37,8 @@ public:
     }
 
 private:
+    DibSurface() = default;
+
     ui::UniqueMemoryDc dc_;
     ui::UniqueBitmap bitmap_;
     std::unique_ptr<ui::SelectedObject> selection_;  // undone before the bitmap is deleted
@@ -88,26 +93,31 @@ void Win32ShadowWindows::UpdateOwner(const ui::Form& owner, unsigned flags) {
 
 void Win32ShadowWindows::PlaceShadow(const ui::Form& owner, bool below_owner, int x, int y, int width, int height,
                                      unsigned flags) {
-    HWND shadow = EnsureWindow();
-    SetWindowPos(shadow, below_owner ? view_.window(owner) : nullptr, x, y, width, height, flags);
+    const auto shadow = EnsureWindow();
+    if (!shadow) return report_(shadow.fault());
+    SetWindowPos(*shadow, below_owner ? view_.window(owner) : nullptr, x, y, width, height, flags);
 }
 
-HWND Win32ShadowWindows::EnsureWindow() {
+Outcome<HWND> Win32ShadowWindows::EnsureWindow() {
     if (!window_) {
         // Class style 0x28: CS_DBLCLKS | CS_OWNDC.
-        ui::RegisterWindowClass(kShadowClass, CS_DBLCLKS | CS_OWNDC, WindowProc,
-                                reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+        if (auto registered = ui::RegisterWindowClass(kShadowClass, CS_DBLCLKS | CS_OWNDC, WindowProc,
+                                                      reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+            !registered)
+            return registered.fault();
         window_.reset(CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE, kShadowClass, L"", WS_POPUP,
                                       0, 0, 0, 0, view_.application_window(), nullptr, GetModuleHandleW(nullptr),
                                       this));
-        if (!window_) throw Win32Error("cannot create the shadow window");
+        if (!window_) return Win32Error("cannot create the shadow window");
     }
     return window_.get();
 }
 
 void Win32ShadowWindows::DrawOutline(const ui::Form& owner, BgraImage& mask, int margin) {
     HWND w = view_.window(owner);
-    DibSurface surface(mask.width(), mask.height());
+    const auto made = DibSurface::Make(mask.width(), mask.height());
+    if (!made) return report_(made.fault());
+    const DibSurface& surface = *made;
     HDC dc = surface.dc();
     ui::UniqueBrush black(CreateSolidBrush(0)), white(CreateSolidBrush(0xFFFFFF));
     const RECT all = {0, 0, mask.width(), mask.height()};
@@ -131,13 +141,16 @@ void Win32ShadowWindows::DrawOutline(const ui::Form& owner, BgraImage& mask, int
 }
 
 void Win32ShadowWindows::PushImage(const BgraImage& premultiplied, const BlendFunction& blend) {
-    HWND shadow = EnsureWindow();
-    DibSurface surface(premultiplied.width(), premultiplied.height());
+    const auto shadow = EnsureWindow();
+    if (!shadow) return report_(shadow.fault());
+    auto made = DibSurface::Make(premultiplied.width(), premultiplied.height());
+    if (!made) return report_(made.fault());
+    DibSurface& surface = *made;
     surface.CopyFrom(premultiplied);
     SIZE size = {premultiplied.width(), premultiplied.height()};
     POINT source = {0, 0};
     BLENDFUNCTION b = {blend.BlendOp, blend.BlendFlags, blend.SourceConstantAlpha, blend.AlphaFormat};
-    UpdateLayeredWindow(shadow, nullptr, nullptr, &size, surface.dc(), &source, 0, &b, ULW_ALPHA);
+    UpdateLayeredWindow(*shadow, nullptr, nullptr, &size, surface.dc(), &source, 0, &b, ULW_ALPHA);
 }
 
 }  // namespace zsetup

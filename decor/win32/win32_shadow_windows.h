@@ -1,9 +1,13 @@
 // The shadow's real windows: the owner is a form of a Win32View, the shadow
 // a layered, click-through, never-activated popup owned by the view's hidden
-// application window (so it has no task-bar button of its own).
+// application window (so it has no task-bar button of its own). What cannot
+// be made (the window, a drawing surface) goes to the error handler given,
+// and the shadow stays as it was.
 #pragma once
 
 #include <windows.h>
+
+#include <utility>
 
 #include "decor/form_shadow.h"
 #include "ui/win32/gdi_handles.h"
@@ -14,7 +18,8 @@ namespace zsetup {
 class Win32ShadowWindows : public ShadowWindows {
 public:
     // The view must outlive this object.
-    explicit Win32ShadowWindows(const ui::Win32View& view) : view_(view) {}
+    Win32ShadowWindows(const ui::Win32View& view, ui::ErrorHandler report)
+        : view_(view), report_(std::move(report)) {}
 
     bool OwnerExists(const ui::Form& owner) const override;
     WindowState OwnerState(const ui::Form& owner) const override;
@@ -32,9 +37,10 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND w, UINT id, WPARAM wparam, LPARAM lparam);
-    HWND EnsureWindow();
+    Outcome<HWND> EnsureWindow();
 
     const ui::Win32View& view_;
+    ui::ErrorHandler report_;
     // The owner's window region at the last build, moved by the margin.
     ui::UniqueRegion RegionCache;
     // Let go, not destroyed, when the system destroys it with its owner.

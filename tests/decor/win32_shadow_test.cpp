@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/open_view.h"
+#include "tests/support/outcome_checks.h"
 #include "ui/form_description.h"
 #include "ui/win32/gdi_handles.h"
 
@@ -33,14 +35,15 @@ BgraImage RectShadow(int width, int height, const ui::DpiScale& scale = ui::DpiS
 
 class ShadowWindow : public ::testing::Test {
 protected:
-    ShadowWindow() : form(ui::BuildForm(OwnerForm())), view(*form) {
-        auto real = std::make_unique<Win32ShadowWindows>(view);
+    ShadowWindow() : form(ui::BuildForm(OwnerForm())), view(testing::OpenView(*form)) {
+        auto real = std::make_unique<Win32ShadowWindows>(
+            *view, [](const Fault& fault) { ADD_FAILURE() << "the shadow failed: " << fault.text; });
         windows = real.get();
         shadow = std::make_unique<TFormShadow>(std::move(real));
         shadow->SetForm(form.get());
         shadow->SetActive(true);
-        view.Show();
-        owner = view.window(*form);
+        view->Show();
+        owner = view->window(*form);
         window = windows->window();
     }
 
@@ -58,7 +61,7 @@ protected:
     }
 
     std::unique_ptr<ui::Form> form;
-    ui::Win32View view;
+    std::unique_ptr<ui::Win32View> view;
     Win32ShadowWindows* windows;
     std::unique_ptr<TFormShadow> shadow;  // detached before the view goes
     HWND owner = nullptr;
@@ -86,7 +89,7 @@ TEST_F(ShadowWindow, IsALayeredToolPopupOwnedByTheApplicationWindow) {
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & ~(WS_VISIBLE | WS_CLIPSIBLINGS),
               static_cast<DWORD>(WS_POPUP));
     EXPECT_EQ(GetClassLongW(window, GCL_STYLE), 0x28u);
-    EXPECT_EQ(GetWindow(window, GW_OWNER), view.application_window());
+    EXPECT_EQ(GetWindow(window, GW_OWNER), view->application_window());
 }
 
 TEST_F(ShadowWindow, LetsTheMouseThroughAndErasesAsHandled) {
@@ -188,7 +191,7 @@ TEST_F(ShadowWindow, BuildsNothingWhileMaximized) {
 // its owned shadow window with it, and the shadow lets go of the handle.
 TEST_F(ShadowWindow, GoesWithTheApplicationWindow) {
     form->Terminate();
-    view.Run();
+    testing::Succeeds(view->Run());
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(windows->window(), nullptr);
 }

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,6 +21,8 @@
 
 #include "base/win32/com.h"
 #include "text/win32/wide_text.h"
+#include "tests/support/open_view.h"
+#include "tests/support/outcome_checks.h"
 #include "tests/support/window_finder.h"
 #include "tests/ui/screen_capture.h"
 #include "ui/button_look.h"
@@ -139,9 +143,9 @@ TEST(AnsiCodePage, IsTheOneTheRunAskedFor) {
 }
 
 TEST_F(Win32ViewTest, ShowsTheFormCentredWithItsSizeAndChineseTexts) {
-    Win32View view(*form_);
-    view.Show();
-    HWND form = view.window(*form_);
+    auto view = testing::OpenView(*form_);
+    view->Show();
+    HWND form = view->window(*form_);
     EXPECT_EQ(FindWindowW(L"ZsetupForm", GbkToWide(kCaption).c_str()), form);
     RECT client, outer, area;
     GetClientRect(form, &client);
@@ -154,8 +158,8 @@ TEST_F(Win32ViewTest, ShowsTheFormCentredWithItsSizeAndChineseTexts) {
     EXPECT_EQ(outer.top - area.top, area.bottom - outer.bottom);
     EXPECT_TRUE(IsWindowVisible(form));
     EXPECT_EQ(Text(form), kCaption);
-    EXPECT_EQ(Text(view.application_window()), kTitle) << "the task-bar text";
-    EXPECT_EQ(GetWindow(form, GW_OWNER), view.application_window());
+    EXPECT_EQ(Text(view->application_window()), kTitle) << "the task-bar text";
+    EXPECT_EQ(GetWindow(form, GW_OWNER), view->application_window());
     EXPECT_EQ(Text(FindControl(form, ControlId(*form_, "Title"))), kTitle);
     EXPECT_EQ(Text(FindControl(form, ControlId(*form_, "Name"))), kName);
     EXPECT_EQ(Text(FindControl(form, ControlId(*form_, "Next"))), kNext);
@@ -165,49 +169,49 @@ TEST_F(Win32ViewTest, ShowsTheFormCentredWithItsSizeAndChineseTexts) {
     form_->SetApplicationTitle(kNext);
     form_->Find("Name").SetCaption(kLink);
     EXPECT_EQ(Text(form), kName);
-    EXPECT_EQ(Text(view.application_window()), kNext);
-    EXPECT_EQ(Text(view.window(form_->Find("Name"))), kLink);
+    EXPECT_EQ(Text(view->application_window()), kNext);
+    EXPECT_EQ(Text(view->window(form_->Find("Name"))), kLink);
 }
 
 TEST_F(Win32ViewTest, VisibilityPlaceAndPagesFollowTheModel) {
-    Win32View view(*form_);
-    view.Show();
-    HWND name = view.window(form_->Find("Name"));
-    HWND folder = view.window(form_->Find("Folder"));
+    auto view = testing::OpenView(*form_);
+    view->Show();
+    HWND name = view->window(form_->Find("Name"));
+    HWND folder = view->window(form_->Find("Folder"));
     EXPECT_TRUE(IsWindowVisible(name));
     EXPECT_FALSE(IsWindowVisible(folder)) << "on the page behind";
 
     pages_.SetActivePage(1);
     EXPECT_FALSE(IsWindowVisible(name));
     EXPECT_TRUE(IsWindowVisible(folder));
-    EXPECT_TRUE(IsWindowVisible(view.window(form_->Find("Start"))));
+    EXPECT_TRUE(IsWindowVisible(view->window(form_->Find("Start"))));
     pages_.SetActivePage(0);
     EXPECT_TRUE(IsWindowVisible(name));
     EXPECT_FALSE(IsWindowVisible(folder));
 
     Widget& next = form_->Find("Next");
     next.Hide();
-    EXPECT_FALSE(IsWindowVisible(view.window(next)));
+    EXPECT_FALSE(IsWindowVisible(view->window(next)));
     next.Show();
-    EXPECT_TRUE(IsWindowVisible(view.window(next)));
+    EXPECT_TRUE(IsWindowVisible(view->window(next)));
     next.SetEnabled(false);
-    EXPECT_FALSE(IsWindowEnabled(view.window(next)));
+    EXPECT_FALSE(IsWindowEnabled(view->window(next)));
 
     next.SetTop(100);
     next.SetWidth(91);
     RECT r;
-    GetWindowRect(view.window(next), &r);
-    MapWindowPoints(nullptr, view.window(*form_), reinterpret_cast<POINT*>(&r), 2);
+    GetWindowRect(view->window(next), &r);
+    MapWindowPoints(nullptr, view->window(*form_), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.left, 310);
     EXPECT_EQ(r.top, 100);
     EXPECT_EQ(r.right - r.left, 91);
 }
 
 TEST_F(Win32ViewTest, TypingCheckingAndProgressMeetTheModel) {
-    Win32View view(*form_);
-    view.Show();
+    auto view = testing::OpenView(*form_);
+    view->Show();
     Widget& folder = form_->Find("Folder");
-    HWND edit = view.window(folder);
+    HWND edit = view->window(folder);
     const WideString typed = GbkToWide("D:\\程序");
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
     EXPECT_EQ(folder.caption(), "D:\\程序");
@@ -218,7 +222,7 @@ TEST_F(Win32ViewTest, TypingCheckingAndProgressMeetTheModel) {
 
     pages_.SetActivePage(1);
     Widget& start = form_->Find("Start");
-    HWND check = view.window(start);
+    HWND check = view->window(start);
     EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
     SendMessageW(check, BM_CLICK, 0, 0);
     EXPECT_FALSE(start.checked()) << "the user's click";
@@ -226,7 +230,7 @@ TEST_F(Win32ViewTest, TypingCheckingAndProgressMeetTheModel) {
     EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
 
     Widget& progress = form_->Find("Progress");
-    HWND bar = view.window(progress);
+    HWND bar = view->window(progress);
     progress.SetPosition(42);
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 42);
     progress.SetPosition(250);
@@ -235,8 +239,8 @@ TEST_F(Win32ViewTest, TypingCheckingAndProgressMeetTheModel) {
 }
 
 TEST_F(Win32ViewTest, RegionMakesTheWindowRound) {
-    Win32View view(*form_);
-    HWND form = view.window(*form_);
+    auto view = testing::OpenView(*form_);
+    HWND form = view->window(*form_);
     UniqueRegion probe(CreateRectRgn(0, 0, 0, 0));
     EXPECT_EQ(GetWindowRgn(form, probe.get()), ERROR) << "no region yet";
     form_->SetRegion({0, 0, 421, 241, 5, 5});
@@ -246,8 +250,8 @@ TEST_F(Win32ViewTest, RegionMakesTheWindowRound) {
 }
 
 TEST_F(Win32ViewTest, AButtonClickedFromAnotherThreadRunsItsHandlerAndTerminateEndsTheLoop) {
-    Win32View view(*form_);
-    HWND form = view.window(*form_);
+    auto view = testing::OpenView(*form_);
+    HWND form = view->window(*form_);
     std::string pressed;
     form_->Find("Next").on_click = [&] {
         pressed = form_->Find("Next").caption();
@@ -258,16 +262,16 @@ TEST_F(Win32ViewTest, AButtonClickedFromAnotherThreadRunsItsHandlerAndTerminateE
         WaitUntil([&] { return IsWindowVisible(form) != FALSE; });
         PostMessageW(FindControl(form, next_id), BM_CLICK, 0, 0);
     });
-    view.Run();
+    testing::Succeeds(view->Run());
     EXPECT_TRUE(driver.Finish()) << "Terminate did not end the loop";
     EXPECT_EQ(pressed, kNext);
     EXPECT_FALSE(IsWindow(form)) << "destroyed once the loop ended";
-    EXPECT_EQ(view.window(*form_), nullptr);
+    EXPECT_EQ(view->window(*form_), nullptr);
 }
 
 TEST_F(Win32ViewTest, WmCloseOnFormOrApplicationWindowAsksTheCloseQuery) {
-    Win32View view(*form_);
-    HWND form = view.window(*form_);
+    auto view = testing::OpenView(*form_);
+    HWND form = view->window(*form_);
     int queries = 0;
     form_->on_close_query = [&](bool& can_close) { can_close = ++queries == 2; };
     Driver driver([&] {
@@ -275,7 +279,7 @@ TEST_F(Win32ViewTest, WmCloseOnFormOrApplicationWindowAsksTheCloseQuery) {
         PostMessageW(form, WM_CLOSE, 0, 0);
         PostMessageW(GetWindow(form, GW_OWNER), WM_CLOSE, 0, 0);  // from the task bar
     });
-    view.Run();
+    testing::Succeeds(view->Run());
     EXPECT_TRUE(driver.Finish()) << "the allowed close did not end the loop";
     EXPECT_EQ(queries, 2);
     EXPECT_TRUE(form_->terminated());
@@ -291,49 +295,60 @@ TEST_F(Win32ViewTest, OnClosingRunsAfterTheLoopWhileTheWindowsStillExist) {
         seen = view_ptr->window(*form_);
         alive_then = IsWindow(seen) != FALSE;
     };
-    Win32View view(*form_, options);
-    view_ptr = &view;
-    HWND form = view.window(*form_);
+    auto view = testing::OpenView(*form_, options);
+    view_ptr = view.get();
+    HWND form = view->window(*form_);
     form_->on_close_query = [](bool& can_close) { can_close = true; };
     Driver closer([&] {
         WaitUntil([&] { return IsWindowVisible(form) != FALSE; });
         PostMessageW(form, WM_CLOSE, 0, 0);
     });
-    view.Run();
+    testing::Succeeds(view->Run());
     EXPECT_TRUE(closer.Finish());
     EXPECT_EQ(seen, form);
     EXPECT_TRUE(alive_then);
     EXPECT_FALSE(IsWindow(form));
 }
 
-TEST_F(Win32ViewTest, AHandlersExceptionReachesTheErrorHandlerOrRun) {
-    form_->Find("Next").on_click = [] { throw std::runtime_error("disk full"); };
-    {
-        std::string reported;
-        Win32View view(*form_, ViewOptions{{}, [&](const std::exception& e) { reported = e.what(); }});
-        view.Show();
-        SendMessageW(view.window(form_->Find("Next")), BM_CLICK, 0, 0);
-        EXPECT_EQ(reported, "disk full");
+TEST_F(Win32ViewTest, AHandlersErrorReachesTheErrorHandlerOrRunAsAFault) {
+    const struct {
+        const char* name;
+        std::function<void()> handler;
+        Fault fault;
+    } cases[] = {
+        {"an error", [] { throw std::runtime_error("disk full"); }, Fault{"disk full"}},
+        {"out of memory", [] { throw std::bad_alloc(); }, OutOfMemory()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form_->Find("Next").on_click = c.handler;
+        {
+            std::optional<Fault> reported;
+            auto view = testing::OpenView(*form_, ViewOptions{{}, [&](const Fault& f) { reported = f; }});
+            view->Show();
+            SendMessageW(view->window(form_->Find("Next")), BM_CLICK, 0, 0);
+            ASSERT_TRUE(reported.has_value());
+            EXPECT_EQ(reported->text, c.fault.text);
+            EXPECT_EQ(reported->out_of_memory, c.fault.out_of_memory);
+        }
+        auto view = testing::OpenView(*form_);
+        HWND button = view->window(form_->Find("Next"));
+        Driver driver([&] {
+            WaitUntil([&] { return IsWindowVisible(button) != FALSE; });
+            PostMessageW(button, BM_CLICK, 0, 0);
+        });
+        const Outcome<void> ran = view->Run();
+        ASSERT_FALSE(ran) << "Run returned without the handler's error";
+        EXPECT_EQ(ran.fault().text, c.fault.text);
+        EXPECT_EQ(ran.fault().out_of_memory, c.fault.out_of_memory);
+        EXPECT_TRUE(driver.Finish()) << "the error did not end the loop";
     }
-    Win32View view(*form_);
-    HWND button = view.window(form_->Find("Next"));
-    Driver driver([&] {
-        WaitUntil([&] { return IsWindowVisible(button) != FALSE; });
-        PostMessageW(button, BM_CLICK, 0, 0);
-    });
-    try {
-        view.Run();
-        ADD_FAILURE() << "Run returned without the handler's exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "disk full");
-    }
-    EXPECT_TRUE(driver.Finish()) << "the exception did not end the loop";
 }
 
 TEST_F(Win32ViewTest, AReplacedWindowProcSeesTheFormMoveUntilRestored) {
-    Win32View view(*form_);
-    view.Show();
-    HWND form = view.window(*form_);
+    auto view = testing::OpenView(*form_);
+    view->Show();
+    HWND form = view->window(*form_);
     int moves = 0;
     const WindowProc previous = form_->window_proc();
     form_->SetWindowProc([&](const Message& m) {
@@ -355,14 +370,14 @@ TEST_F(Win32ViewTest, AReplacedWindowProcSeesTheFormMoveUntilRestored) {
 }
 
 TEST_F(Win32ViewTest, FontsAreMadeAsDescribedOrTakenFromTheParent) {
-    Win32View view(*form_);
+    auto view = testing::OpenView(*form_);
     struct Case {
         const char* widget;
         const Font& font;
     };
     for (const Case& c : {Case{"Title", kWhiteBold}, Case{"Name", kYaHei}, Case{"Link", kLinkFont}}) {
         SCOPED_TRACE(c.widget);
-        auto font = reinterpret_cast<HFONT>(SendMessageW(view.window(form_->Find(c.widget)), WM_GETFONT, 0, 0));
+        auto font = reinterpret_cast<HFONT>(SendMessageW(view->window(form_->Find(c.widget)), WM_GETFONT, 0, 0));
         LOGFONTW made = {};
         ASSERT_TRUE(GetObjectW(font, sizeof made, &made));
         EXPECT_EQ(WideToGbk(made.lfFaceName), c.font.face);
@@ -374,19 +389,19 @@ TEST_F(Win32ViewTest, FontsAreMadeAsDescribedOrTakenFromTheParent) {
 }
 
 TEST_F(Win32ViewTest, ALaterSiblingLiesInFront) {
-    Win32View view(*form_);
-    HWND form = view.window(*form_);
-    EXPECT_EQ(GetWindow(form, GW_CHILD), view.window(form_->Find("Next")));
+    auto view = testing::OpenView(*form_);
+    HWND form = view->window(*form_);
+    EXPECT_EQ(GetWindow(form, GW_CHILD), view->window(form_->Find("Next")));
     EXPECT_EQ(GetWindow(form, GW_CHILD), FindControl(form, ControlId(*form_, "Next")));
-    EXPECT_EQ(GetWindow(view.window(form_->Find("Header")), GW_HWNDNEXT), nullptr) << "the first lies behind all";
+    EXPECT_EQ(GetWindow(view->window(form_->Find("Header")), GW_HWNDNEXT), nullptr) << "the first lies behind all";
 }
 
 // The link's underline is drawn in the text colour: the pixel row shows it.
 TEST_F(Win32ViewTest, TheLinkTurnsItsHotColourUnderTheMouseAndClicks) {
-    Win32View view(*form_);
-    view.Show();
+    auto view = testing::OpenView(*form_);
+    view->Show();
     Widget& link = form_->Find("Link");
-    HWND window = view.window(link);
+    HWND window = view->window(link);
     int clicks = 0;
     link.on_click = [&] { ++clicks; };
     auto underline_has = [&](std::uint32_t rgb) {
@@ -407,15 +422,15 @@ TEST_F(Win32ViewTest, TheLinkTurnsItsHotColourUnderTheMouseAndClicks) {
 }
 
 TEST_F(Win32ViewTest, TheHandCursorShowsOverLinksAndWhatAsksForIt) {
-    Win32View view(*form_);
-    view.Show();
+    auto view = testing::OpenView(*form_);
+    view->Show();
     struct Case {
         const char* widget;
         const wchar_t* cursor;
     };
     for (const Case& c : {Case{"Link", IDC_HAND}, Case{"Browse", IDC_HAND}, Case{"Name", IDC_ARROW}}) {
         SCOPED_TRACE(c.widget);
-        HWND w = view.window(form_->Find(c.widget));
+        HWND w = view->window(form_->Find(c.widget));
         SendMessageW(w, WM_SETCURSOR, reinterpret_cast<WPARAM>(w), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
         EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, c.cursor));
     }
@@ -424,11 +439,11 @@ TEST_F(Win32ViewTest, TheHandCursorShowsOverLinksAndWhatAsksForIt) {
 TEST_F(Win32ViewTest, APictureShowsWhatTheDecoderGivesAndNothingWithoutOne) {
     const std::vector<std::uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
     Widget& art = form_->Find("Art");
-    auto top_left = [&](Win32View& view) {
-        view.Show();
+    auto top_left = [&](const std::unique_ptr<Win32View>& view) {
+        view->Show();
         art.SetPicture(jpeg);
         form_->Repaint();
-        return Capture(view.window(art)).at(0, 0);
+        return Capture(view->window(art)).at(0, 0);
     };
     std::vector<std::uint8_t> decoded;
     const PictureDecoder red = [&](const std::vector<std::uint8_t>& bytes) {
@@ -439,12 +454,12 @@ TEST_F(Win32ViewTest, APictureShowsWhatTheDecoderGivesAndNothingWithoutOne) {
         return image;
     };
     {
-        Win32View view(*form_, ViewOptions{red, {}});
+        auto view = testing::OpenView(*form_, ViewOptions{red, {}});
         EXPECT_EQ(top_left(view), 0xFF0000u);
         EXPECT_EQ(decoded, jpeg);
     }
     art.SetPicture({});
-    Win32View view(*form_);
+    auto view = testing::OpenView(*form_);
     EXPECT_EQ(top_left(view), PixelOf(GetSysColor(COLOR_WINDOW)));
 }
 
@@ -469,14 +484,14 @@ TEST_F(Win32ViewTest, AMoveToADenserScreenLaysTheFormOutAgainAndBackUnchanged) {
             for (int x = 0; x < 4; ++x) image.at(x, y)[2] = 0xFF, image.at(x, y)[3] = 0xFF;
         return image;
     };
-    Win32View view(*form_, ViewOptions{red, {}, {}});
+    auto view = testing::OpenView(*form_, ViewOptions{red, {}, {}});
     form_->Find("Art").SetPicture({0xFF, 0xD8, 0xFF, 0xD9});
     form_->SetRegion({0, 0, 421, 241, 5, 5});
-    view.Show();
-    HWND form = view.window(*form_);
-    HWND next = view.window(form_->Find("Next"));
-    HWND name = view.window(form_->Find("Name"));
-    HWND art = view.window(form_->Find("Art"));
+    view->Show();
+    HWND form = view->window(*form_);
+    HWND next = view->window(form_->Find("Next"));
+    HWND name = view->window(form_->Find("Name"));
+    HWND art = view->window(form_->Find("Art"));
     const auto font_height = [&] {
         LOGFONTW made = {};
         GetObjectW(reinterpret_cast<HFONT>(SendMessageW(name, WM_GETFONT, 0, 0)), sizeof made, &made);
@@ -492,7 +507,7 @@ TEST_F(Win32ViewTest, AMoveToADenserScreenLaysTheFormOutAgainAndBackUnchanged) {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     };
     const RECT next_at96 = RectInParent(next), region_at96 = region_box();
-    EXPECT_EQ(view.scale().dpi(), 96);
+    EXPECT_EQ(view->scale().dpi(), 96);
 
     struct Case {
         int dpi;
@@ -507,7 +522,7 @@ TEST_F(Win32ViewTest, AMoveToADenserScreenLaysTheFormOutAgainAndBackUnchanged) {
         SCOPED_TRACE(c.dpi);
         const DpiScale scale(c.dpi);
         MoveToDensity(form, c.dpi, {100, 80, 100 + scale.Length(420), 80 + scale.Length(240)});
-        EXPECT_EQ(view.scale().dpi(), c.dpi);
+        EXPECT_EQ(view->scale().dpi(), c.dpi);
         RECT client, window_rect;
         GetClientRect(form, &client);
         GetWindowRect(form, &window_rect);
@@ -546,15 +561,15 @@ TEST_F(Win32ViewTest, AboveOneHundredPercentThePictureAtTwiceTheSizeIsDrawnFrom)
     for (const Case& c :
          {Case{96, 2, 0xFF0000u}, Case{144, 2, 0x00FF00u}, Case{192, 2, 0x00FF00u}, Case{192, 3, 0xFF0000u}}) {
         SCOPED_TRACE(c.dpi);
-        Win32View view(*form_, ViewOptions{decoder, {}, {}});
+        auto view = testing::OpenView(*form_, ViewOptions{decoder, {}, {}});
         Widget& art = form_->Find("Art");
         art.SetPicture({1}, {c.at_2x});
-        view.Show();
+        view->Show();
         const DpiScale scale(c.dpi);
         const RECT suggested = {0, 0, scale.Length(420), scale.Length(240)};
-        MoveToDensity(view.window(*form_), c.dpi, suggested);
+        MoveToDensity(view->window(*form_), c.dpi, suggested);
         form_->Repaint();
-        const Screenshot shot = Capture(view.window(art));
+        const Screenshot shot = Capture(view->window(art));
         EXPECT_EQ(shot.at(0, 0), c.drawn);
         EXPECT_EQ(shot.at(scale.Length(4) - 1, scale.Length(2) - 1), c.drawn);
         EXPECT_NE(shot.at(scale.Length(4), 0), c.drawn) << "drawn at the plain picture's size, scaled";
@@ -563,11 +578,11 @@ TEST_F(Win32ViewTest, AboveOneHundredPercentThePictureAtTwiceTheSizeIsDrawnFrom)
 
 // Also leaves ui_form.bmp in the build tree, to look at.
 TEST_F(Win32ViewTest, PaintsTheBackgroundsInTheirColours) {
-    Win32View view(*form_);
+    auto view = testing::OpenView(*form_);
     form_->SetRegion({0, 0, 421, 241, 5, 5});
-    view.Show();
+    view->Show();
     form_->Repaint();
-    const Screenshot shot = Capture(view.window(*form_));
+    const Screenshot shot = Capture(view->window(*form_));
     SaveBmp(shot, "ui_form.bmp");
     ASSERT_EQ(shot.width, 420);
     EXPECT_EQ(shot.at(200, 5), 0x859BDEu) << "the header band, RGB(133, 155, 222)";
@@ -603,11 +618,11 @@ private:
 // A repaint paints at once what a change left pending, and nothing more:
 // under Wine each paint costs milliseconds, and a run repaints hundreds of times.
 TEST_F(Win32ViewTest, ARepaintPaintsWhatIsPendingAndNothingMore) {
-    Win32View view(*form_);
-    view.Show();
+    auto view = testing::OpenView(*form_);
+    view->Show();
     form_->Repaint();
     Widget& header = form_->Find("Header");
-    PaintCounter header_paints(view.window(header)), bar_paints(view.window(form_->Find("Progress")));
+    PaintCounter header_paints(view->window(header)), bar_paints(view->window(form_->Find("Progress")));
     form_->Repaint();
     EXPECT_EQ(header_paints.paints, 0) << "nothing was pending";
 
@@ -616,7 +631,7 @@ TEST_F(Win32ViewTest, ARepaintPaintsWhatIsPendingAndNothingMore) {
     form_->Repaint();
     EXPECT_EQ(header_paints.paints, 1);
     EXPECT_EQ(bar_paints.paints, 0);
-    EXPECT_EQ(Capture(view.window(header)).at(200, 5), 0xC82828u);
+    EXPECT_EQ(Capture(view->window(header)).at(200, 5), 0xC82828u);
     form_->Repaint();
     EXPECT_EQ(header_paints.paints, 1);
 }
@@ -640,7 +655,7 @@ FormDescription ButtonRowForm() {
 class SkinnedButtonTest : public ::testing::Test {
 protected:
     std::unique_ptr<Form> form_ = BuildForm(ButtonRowForm());
-    HWND Window(Win32View& view, const char* name) { return view.window(form_->Find(name)); }
+    HWND Window(const std::unique_ptr<Win32View>& view, const char* name) { return view->window(form_->Find(name)); }
 };
 
 // The face away from text and focus rectangle, and the border's middle.
@@ -656,10 +671,10 @@ Pixels ReadButton(Form& form, HWND button) {
 
 // Also leaves ui_buttons.bmp in the build tree: Next hot, Cancel pressed.
 TEST_F(SkinnedButtonTest, EachStateIsPaintedInTheThemesColours) {
-    Win32View view(*form_);
-    view.Show();
+    auto view = testing::OpenView(*form_);
+    view->Show();
     Widget& next = form_->Find("Next");
-    HWND button = view.window(next);
+    HWND button = view->window(next);
     struct Case {
         const char* label;
         std::function<void()> enter, leave;
@@ -694,15 +709,15 @@ TEST_F(SkinnedButtonTest, EachStateIsPaintedInTheThemesColours) {
     SendMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     SendMessageW(Window(view, "Cancel"), BM_SETSTATE, TRUE, 0);
     form_->Repaint();
-    SaveBmp(Capture(view.window(*form_)), "ui_buttons.bmp");
+    SaveBmp(Capture(view->window(*form_)), "ui_buttons.bmp");
 }
 
 TEST_F(SkinnedButtonTest, TheFocusedButtonShowsADottedRectangleOnceTheKeyboardIsUsed) {
-    Win32View view(*form_);
-    view.Show();
+    auto view = testing::OpenView(*form_);
+    view->Show();
     HWND button = Window(view, "Next");
     SetFocus(button);
-    SendMessageW(view.window(*form_), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    SendMessageW(view->window(*form_), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     form_->Repaint();
     const Screenshot shot = Capture(button);
     const std::uint32_t face = PixelOf(LookFor({}).face);
@@ -713,8 +728,8 @@ TEST_F(SkinnedButtonTest, TheFocusedButtonShowsADottedRectangleOnceTheKeyboardIs
 }
 
 TEST_F(SkinnedButtonTest, TheImageButtonDrawsAFolderInTheThemeColour) {
-    Win32View view(*form_);
-    view.Show();
+    auto view = testing::OpenView(*form_);
+    view->Show();
     form_->Repaint();
     const Screenshot shot = Capture(Window(view, "Browse"));
     const ButtonLook look = LookFor({});
@@ -723,10 +738,10 @@ TEST_F(SkinnedButtonTest, TheImageButtonDrawsAFolderInTheThemeColour) {
 }
 
 TEST_F(SkinnedButtonTest, AtTwiceTheDensityTheBorderIsTwiceAsThickOnEverySide) {
-    Win32View view(*form_);
-    view.Show();
+    auto view = testing::OpenView(*form_);
+    view->Show();
     HWND button = Window(view, "Next");
-    MoveToDensity(view.window(*form_), 192, {0, 0, 840, 240});
+    MoveToDensity(view->window(*form_), 192, {0, 0, 840, 240});
     form_->Repaint();
     const Screenshot shot = Capture(button);
     ASSERT_EQ(shot.width, 178);
@@ -752,11 +767,11 @@ TEST_F(SkinnedButtonTest, AtTwiceTheDensityTheBorderIsTwiceAsThickOnEverySide) {
 // Space and Enter go through the form's message loop, as a user's keys
 // would; the close request queued behind them ends the loop.
 TEST_F(SkinnedButtonTest, SpaceAndEnterOnTheFocusedButtonClickItOncePerPress) {
-    Win32View view(*form_);
+    auto view = testing::OpenView(*form_);
     HWND button = Window(view, "Next");
     int clicks = 0;
     form_->Find("Next").on_click = [&] { ++clicks; };
-    view.Show();
+    view->Show();
     SetFocus(button);
     Driver driver([&] {
         PostMessageW(button, WM_KEYDOWN, VK_SPACE, 0x00390001);
@@ -765,7 +780,7 @@ TEST_F(SkinnedButtonTest, SpaceAndEnterOnTheFocusedButtonClickItOncePerPress) {
         PostMessageW(button, WM_KEYDOWN, VK_RETURN, 0x401C0001);  // the key held: auto-repeat
         PostMessageW(GetParent(button), WM_CLOSE, 0, 0);
     });
-    view.Run();
+    testing::Succeeds(view->Run());
     EXPECT_TRUE(driver.Finish()) << "the close request did not end the loop";
     EXPECT_EQ(clicks, 2);
 }
@@ -783,12 +798,12 @@ TEST_F(SkinnedButtonTest, TabFollowsTheDescriptionSkippingHiddenButtons) {
                              TabCase{"Cancel", false, "Browse"}, TabCase{"Browse", true, "Cancel"}}) {
         SCOPED_TRACE(std::string(c.from) + (c.shift ? " shift-tab" : " tab"));
         const std::unique_ptr<Form> form = BuildForm(ButtonRowForm());  // one per loop: each ends terminated
-        Win32View view(*form);
-        HWND from = view.window(form->Find(c.from)), to = view.window(form->Find(c.to));
+        auto view = testing::OpenView(*form);
+        HWND from = view->window(form->Find(c.from)), to = view->window(form->Find(c.to));
         BYTE keys[256] = {};
         if (c.shift) keys[VK_SHIFT] = 0x80;
         SetKeyboardState(keys);
-        view.Show();
+        view->Show();
         SetFocus(from);
         const DWORD ui_thread = GetCurrentThreadId();
         std::atomic<bool> arrived{false};
@@ -797,7 +812,7 @@ TEST_F(SkinnedButtonTest, TabFollowsTheDescriptionSkippingHiddenButtons) {
             arrived = WaitUntil([&] { return FocusOf(ui_thread) == to; });
             PostMessageW(GetParent(from), WM_CLOSE, 0, 0);
         });
-        view.Run();
+        testing::Succeeds(view->Run());
         keys[VK_SHIFT] = 0;
         SetKeyboardState(keys);
         EXPECT_TRUE(driver.Finish()) << c.from;
@@ -851,9 +866,9 @@ TEST(KeyboardTest, EnterAndEscAnswerAsADialogDoes) {
         for (const char* name : {"Next", "Agree", "Cancel", "Link"})
             form->Find(name).on_click = [&events, name] { events.push_back(name); };
         form->on_close_query = [&events](bool&) { events.push_back("close"); };
-        Win32View view(*form);
-        view.Show();
-        HWND focus = view.window(form->Find(c.focus));
+        auto view = testing::OpenView(*form);
+        view->Show();
+        HWND focus = view->window(form->Find(c.focus));
         SetFocus(focus);
         Driver driver([&] {
             const LPARAM scan = MapVirtualKeyW(static_cast<UINT>(c.key), MAPVK_VK_TO_VSC) << 16;
@@ -862,9 +877,9 @@ TEST(KeyboardTest, EnterAndEscAnswerAsADialogDoes) {
             PostMessageW(focus, WM_KEYUP, c.key, scan | 1 | (3u << 30));
             // Behind the keys' effects, which post their clicks: the close request ends the loop.
             Sleep(200);
-            PostMessageW(view.window(*form), WM_CLOSE, 0, 0);
+            PostMessageW(view->window(*form), WM_CLOSE, 0, 0);
         });
-        view.Run();
+        testing::Succeeds(view->Run());
         EXPECT_TRUE(driver.Finish());
         EXPECT_EQ(events, c.events);
     }
@@ -873,15 +888,15 @@ TEST(KeyboardTest, EnterAndEscAnswerAsADialogDoes) {
 // Tab reaches the link, whose focus shows as a dotted frame round it.
 TEST(KeyboardTest, TheFocusedLinkShowsItsFocus) {
     const std::unique_ptr<Form> form = BuildForm(KeyForm());
-    Win32View view(*form);
-    view.Show();
-    HWND link = view.window(form->Find("Link"));
+    auto view = testing::OpenView(*form);
+    view->Show();
+    HWND link = view->window(form->Find("Link"));
     const auto shoot = [&] {
         form->Repaint();
         return Capture(link);
     };
-    SendMessageW(view.window(*form), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
-    SetFocus(view.window(form->Find("Start")));
+    SendMessageW(view->window(*form), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    SetFocus(view->window(form->Find("Start")));
     const Screenshot unfocused = shoot();
     EXPECT_EQ(NextTabStop(*form, &form->Find("Start"), false), &form->Find("Link"));
     SetFocus(link);
@@ -946,9 +961,9 @@ TEST_F(Win32ViewTest, ScreenReadersLearnEachControlsNameRoleAndState) {
     const ComApartment com;
     form_->Find("Progress").SetPosition(45);
     form_->Find("Browse").SetEnabled(false);
-    Win32View view(*form_);
-    view.Show();
-    SetFocus(view.window(form_->Find("Next")));
+    auto view = testing::OpenView(*form_);
+    view->Show();
+    SetFocus(view->window(form_->Find("Next")));
     constexpr LONG kFocusable = STATE_SYSTEM_FOCUSABLE, kFocused = STATE_SYSTEM_FOCUSED;
     const AccessibleCase cases[] = {
         {"Title", kTitle, "(none)", ROLE_SYSTEM_STATICTEXT, STATE_SYSTEM_READONLY, kFocusable},
@@ -964,7 +979,7 @@ TEST_F(Win32ViewTest, ScreenReadersLearnEachControlsNameRoleAndState) {
     };
     for (const AccessibleCase& c : cases) {
         SCOPED_TRACE(c.control);
-        const Accessible a = Read(view.window(form_->Find(c.control)));
+        const Accessible a = Read(view->window(form_->Find(c.control)));
         ASSERT_EQ(a.found, S_OK);
         EXPECT_EQ(a.name, c.name);
         EXPECT_EQ(a.value, c.value);
@@ -980,11 +995,11 @@ TEST_F(Win32ViewTest, AClientsDefaultActionClicks) {
     pages_.SetActivePage(1);
     int clicks = 0;
     form_->Find("Next").on_click = [&] { ++clicks; };
-    Win32View view(*form_);
-    view.Show();
+    auto view = testing::OpenView(*form_);
+    view->Show();
     for (const char* name : {"Next", "Start"}) {
         IAccessible* raw = nullptr;
-        ASSERT_EQ(AccessibleObjectFromWindow(view.window(form_->Find(name)), OBJID_CLIENT, __uuidof(IAccessible),
+        ASSERT_EQ(AccessibleObjectFromWindow(view->window(form_->Find(name)), OBJID_CLIENT, __uuidof(IAccessible),
                                              reinterpret_cast<void**>(&raw)),
                   S_OK);
         const ComPtr<IAccessible> object(raw);
@@ -1003,7 +1018,7 @@ TEST_F(Win32ViewTest, AClientsDefaultActionClicks) {
 // focus on for that while, and gets it back after: the user's next Enter
 // presses Next again, never the Cancel after it.
 TEST_F(SkinnedButtonTest, AButtonItsHandlerDisablesForAWhileGetsTheFocusBack) {
-    Win32View view(*form_);
+    auto view = testing::OpenView(*form_);
     Widget& next = form_->Find("Next");
     std::atomic<bool> clicked{false};
     HWND during = nullptr;
@@ -1013,7 +1028,7 @@ TEST_F(SkinnedButtonTest, AButtonItsHandlerDisablesForAWhileGetsTheFocusBack) {
         next.SetEnabled(true);
         clicked = true;
     };
-    view.Show();
+    view->Show();
     HWND button = Window(view, "Next"), cancel = Window(view, "Cancel");
     SetFocus(button);
     const DWORD ui_thread = GetCurrentThreadId();
@@ -1023,18 +1038,18 @@ TEST_F(SkinnedButtonTest, AButtonItsHandlerDisablesForAWhileGetsTheFocusBack) {
         back = WaitUntil([&] { return clicked && FocusOf(ui_thread) == button; });
         PostMessageW(GetParent(button), WM_CLOSE, 0, 0);
     });
-    view.Run();
+    testing::Succeeds(view->Run());
     EXPECT_TRUE(driver.Finish());
     EXPECT_EQ(during, cancel) << "handed on while Next could not take it";
     EXPECT_TRUE(back.load()) << "the focus did not come back to Next";
 }
 
 TEST_F(SkinnedButtonTest, AFocusedButtonThatIsHiddenHandsTheFocusOn) {
-    Win32View view(*form_);
-    view.Show();
+    auto view = testing::OpenView(*form_);
+    view->Show();
     Widget& agree = form_->Find("Agree");
     agree.Show();
-    SetFocus(view.window(agree));
+    SetFocus(view->window(agree));
     agree.Hide();
     EXPECT_EQ(GetFocus(), Window(view, "Cancel")) << "the next stop after it";
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/outcome.h"
 #include "base/win32/wide_string.h"
 #include "ui/button_look.h"
 #include "ui/dpi_scale.h"
@@ -20,6 +21,7 @@ struct ButtonFace {
     DpiScale scale;     // corners, lines, the glyph and the press's shift grow with it
 };
 
-void PaintButton(HDC dc, const ButtonFace& face, const ButtonLook& look);
+// The fault when a brush or pen cannot be made; the button is then drawn in part.
+Outcome<void> PaintButton(HDC dc, const ButtonFace& face, const ButtonLook& look);
 
 }  // namespace zsetup::ui

@@ -9,15 +9,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "base/outcome.h"
 #include "base/win32/system_dlls.h"
 
 namespace zsetup::ui {
 
 class CommonControls {
 public:
-    // Loads comctl32 and registers the progress bar class; throws
-    // Failure when it cannot.
-    CommonControls();
+    // Loads comctl32 and registers the progress bar class.
+    static Outcome<CommonControls> Load();
 
     BOOL SetWindowSubclass(HWND w, SUBCLASSPROC proc, UINT_PTR id, DWORD_PTR data) const {
         return set_subclass_(w, proc, id, data);
@@ -28,6 +28,8 @@ public:
     }
 
 private:
+    CommonControls() = default;
+
     // Declarations from <commctrl.h> only: nothing links against comctl32.
     UniqueModule module_;
     decltype(&::SetWindowSubclass) set_subclass_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/win32/win32_view.h"
 
+#include <new>
 #include <utility>
 
 #include "base/failure.h"
@@ -71,14 +72,27 @@ bool HasFocusWithin(HWND w) {
 
 }  // namespace
 
-Win32View::Win32View(Form& form, ViewOptions options) : form_(form), options_(std::move(options)) {
-    RegisterWindowClasses();
+Outcome<std::unique_ptr<Win32View>> Win32View::Open(Form& form, ViewOptions options) {
+    auto common_controls = CommonControls::Load();
+    if (!common_controls) return common_controls.fault();
+    std::unique_ptr<Win32View> view(new Win32View(form, std::move(options), std::move(*common_controls)));
+    // A view that stops halfway takes down what it made as it goes.
+    if (auto built = view->Build(); !built) return built.fault();
+    return view;
+}
+
+Win32View::Win32View(Form& form, ViewOptions options, CommonControls common_controls)
+    : form_(form), options_(std::move(options)), common_controls_(std::move(common_controls)) {}
+
+Outcome<void> Win32View::Build() {
+    Form& form = form_;
+    if (auto registered = RegisterWindowClasses(); !registered) return registered;
 
     application_.reset(CreateWindowExW(0, kApplicationClass, GbkToWide(form.application_title()).c_str(),
                                        WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, GetSystemMetrics(SM_CXSCREEN) / 2,
                                        GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr, Instance(),
                                        static_cast<MessageTarget*>(this)));
-    if (!application_) throw Win32Error("cannot create the application window");
+    if (!application_) return Win32Error("cannot create the application window");
 
     // Made at the description's size first: only a window can tell the
     // density of the screen it is on.
@@ -87,7 +101,7 @@ Win32View::Win32View(Form& form, ViewOptions options) : form_(form), options_(st
     control->window.reset(CreateWindowExW(kFormExStyle, kFormClass, GbkToWide(form.caption()).c_str(), kFormStyle, 0, 0,
                                           size.cx, size.cy, application_.get(), nullptr, Instance(),
                                           static_cast<MessageTarget*>(this)));
-    if (!control->window) throw Win32Error("cannot create the window of " + form.name());
+    if (!control->window) return Win32Error("cannot create the window of " + form.name());
     by_widget_[&form] = control.get();
     by_window_[control->window.get()] = control.get();
     scale_ = DpiScale(WindowDpi(control->window.get()));
@@ -97,27 +111,26 @@ Win32View::Win32View(Form& form, ViewOptions options) : form_(form), options_(st
         SetWindowPos(window(form), nullptr, 0, 0, scaled.cx, scaled.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    try {
-        const std::vector<Widget*> all = PreOrder(form);
-        for (std::size_t id = 1; id < all.size(); ++id) CreateChild(*all[id], static_cast<int>(id));
-        ApplyFonts(form);
-        ApplyRegion();
-    } catch (...) {
-        DestroyWindows();  // children before their parents, as the destructor would
-        throw;
-    }
+    const std::vector<Widget*> all = PreOrder(form);
+    for (std::size_t id = 1; id < all.size(); ++id)
+        if (auto made = CreateChild(*all[id], static_cast<int>(id)); !made) return made;
+    if (auto fonts = ApplyFonts(form); !fonts) return fonts;
+    if (auto region = ApplyRegion(); !region) return region;
 
     form.SetWindowProc([this](const Message& m) { return DefaultFormProc(m); });
     form.AttachView(this);
+    return {};
 }
 
 Win32View::~Win32View() {
-    form_.AttachView(nullptr);
-    form_.SetWindowProc(nullptr);
+    if (form_.view() == this) {  // not so when the windows could not all be made
+        form_.AttachView(nullptr);
+        form_.SetWindowProc(nullptr);
+    }
     DestroyWindows();
 }
 
-void Win32View::CreateChild(Widget& widget, int id) {
+Outcome<void> Win32View::CreateChild(Widget& widget, int id) {
     const ChildClass cls = ClassOf(widget);
     DWORD style = WS_CHILD | WS_CLIPSIBLINGS | cls.style;
     if (widget.visible()) style |= WS_VISIBLE;
@@ -129,7 +142,7 @@ void Win32View::CreateChild(Widget& widget, int id) {
         cls.ex_style, cls.name, GbkToWide(widget.caption()).c_str(), style, b.left, b.top, b.width, b.height, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Instance(), static_cast<MessageTarget*>(this)));
     HWND w = control->window.get();
-    if (!w) throw Win32Error("cannot create the window of " + widget.name());
+    if (!w) return Win32Error("cannot create the window of " + widget.name());
     // Windows puts a new child behind its siblings; a later widget lies in front.
     SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     by_widget_[&widget] = control.get();
@@ -151,6 +164,7 @@ void Win32View::CreateChild(Widget& widget, int id) {
     case Kind::Picture: ApplyPicture(c); break;
     default: break;
     }
+    return {};
 }
 
 void Win32View::DestroyWindows() {
@@ -186,7 +200,7 @@ const Font& Win32View::EffectiveFont(const Widget& widget) const {
     return w->font();
 }
 
-HFONT Win32View::FontFor(const Font& f) {
+Outcome<HFONT> Win32View::FontFor(const Font& f) {
     if (f.face.empty()) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
     const int height = scale_.Length(f.height);
     auto key = std::make_tuple(f.face, height, f.bold, f.underline);
@@ -195,7 +209,7 @@ HFONT Win32View::FontFor(const Font& f) {
     UniqueFont font(CreateFontW(-height, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, FALSE, f.underline, FALSE,
                                 GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                 DEFAULT_PITCH | FF_DONTCARE, GbkToWide(f.face).c_str()));
-    if (!font) throw Win32Error("cannot create the font " + f.face);
+    if (!font) return Win32Error("cannot create the font " + f.face);
     return fonts_.emplace(key, std::move(font)).first->second.get();
 }
 
@@ -206,18 +220,23 @@ COLORREF Win32View::Background(const Widget& widget) const {
     return c == kSystemWindowColour || c == kInheritColour ? SystemWindowColour() : c;
 }
 
-HBRUSH Win32View::BrushFor(COLORREF colour) {
+Outcome<HBRUSH> Win32View::BrushFor(COLORREF colour) {
     auto it = brushes_.find(colour);
     if (it != brushes_.end()) return it->second.get();
     UniqueBrush brush(CreateSolidBrush(colour));
-    if (!brush) throw Win32Error("cannot create a brush");
+    if (!brush) return Win32Error("cannot create a brush");
     return brushes_.emplace(colour, std::move(brush)).first->second.get();
 }
 
-void Win32View::ApplyFonts(Widget& root) {
-    for (Widget* w : PreOrder(root))
-        if (Control* c = Find(*w))
-            SendMessageW(c->window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(EffectiveFont(*w))), TRUE);
+Outcome<void> Win32View::ApplyFonts(Widget& root) {
+    for (Widget* w : PreOrder(root)) {
+        Control* c = Find(*w);
+        if (!c) continue;
+        const auto font = FontFor(EffectiveFont(*w));
+        if (!font) return font.fault();
+        SendMessageW(c->window.get(), WM_SETFONT, reinterpret_cast<WPARAM>(*font), TRUE);
+    }
+    return {};
 }
 
 void Win32View::ApplyRange(Control& c) {
@@ -246,15 +265,16 @@ void Win32View::ScalePicture(Control& c) {
     else c.shown = ResizeImage(c.picture, width, height);
 }
 
-void Win32View::ApplyRegion() {
+Outcome<void> Win32View::ApplyRegion() {
     const RoundedRegion* r = form_.region();
-    if (!r) return;
+    if (!r) return {};
     const DpiScale& s = scale_;
     UniqueRegion region(CreateRoundRectRgn(s.Length(r->left), s.Length(r->top), s.Length(r->right), s.Length(r->bottom),
                                            s.Length(r->ellipse_width), s.Length(r->ellipse_height)));
-    if (!region) throw Win32Error("cannot create the window region");
-    if (!SetWindowRgn(window(form_), region.get(), TRUE)) throw Win32Error("cannot set the window region");
+    if (!region) return Win32Error("cannot create the window region");
+    if (!SetWindowRgn(window(form_), region.get(), TRUE)) return Win32Error("cannot set the window region");
     region.release();  // the system owns it now
+    return {};
 }
 
 SIZE Win32View::FormWindowSize() const {
@@ -274,8 +294,8 @@ void Win32View::ApplyScale(const DpiScale& scale) {
         MoveWindow(c->window.get(), b.left, b.top, b.width, b.height, FALSE);
         if (c->widget->kind() == Kind::Picture) ScalePicture(*c);
     }
-    ApplyFonts(form_);
-    ApplyRegion();
+    if (auto fonts = ApplyFonts(form_); !fonts) return ReportError(fonts.fault());
+    if (auto region = ApplyRegion(); !region) ReportError(region.fault());
 }
 
 void Win32View::Changed(Widget& widget, Property what) {
@@ -308,7 +328,7 @@ void Win32View::Changed(Widget& widget, Property what) {
         break;
     }
     case Property::Font:
-        ApplyFonts(widget);
+        if (auto fonts = ApplyFonts(widget); !fonts) ReportError(fonts.fault());
         RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         break;
     case Property::Colour: RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN); break;
@@ -320,7 +340,9 @@ void Win32View::Changed(Widget& widget, Property what) {
         break;
     case Property::ActivePage: break;  // the pages' own visibility changes did the work
     case Property::Title: SetWindowTextW(application_.get(), GbkToWide(form_.application_title()).c_str()); break;
-    case Property::Region: ApplyRegion(); break;
+    case Property::Region:
+        if (auto region = ApplyRegion(); !region) ReportError(region.fault());
+        break;
     case Property::Terminated:
         if (running_) PostQuitMessage(0);
         break;
@@ -354,7 +376,7 @@ void Win32View::Show() {
     }
 }
 
-void Win32View::Run() {
+Outcome<void> Win32View::Run() {
     if (!form_.terminated() && !pending_) {
         Show();
         running_ = true;
@@ -382,15 +404,18 @@ void Win32View::Run() {
     }
     if (options_.on_closing) options_.on_closing();
     DestroyWindows();
-    if (pending_) std::rethrow_exception(std::exchange(pending_, nullptr));
+    if (!pending_) return {};
+    Fault fault = std::move(*pending_);
+    pending_.reset();
+    return fault;
 }
 
-void Win32View::ReportError(const std::exception& e) {
+void Win32View::ReportError(const Fault& fault) {
     if (options_.on_error) {
-        options_.on_error(e);
+        options_.on_error(fault);
         return;
     }
-    pending_ = std::current_exception();
+    if (!pending_) pending_ = fault;
     if (running_) PostQuitMessage(1);
 }
 
@@ -398,10 +423,12 @@ LRESULT Win32View::HandleMessage(HWND w, UINT id, WPARAM wparam, LPARAM lparam) 
     // Exceptions must not unwind through the system's frames.
     try {
         return Dispatch(w, id, wparam, lparam);
+    } catch (const std::bad_alloc&) {
+        ReportError(OutOfMemory());
     } catch (const std::exception& e) {
-        ReportError(e);
-        return 0;
+        ReportError(Fault{e.what()});
     }
+    return 0;
 }
 
 LRESULT Win32View::Dispatch(HWND w, UINT id, WPARAM wparam, LPARAM lparam) {
@@ -446,7 +473,9 @@ LRESULT Win32View::ParentProc(HWND w, UINT id, WPARAM wparam, LPARAM lparam) {
     case WM_ERASEBKGND: {
         RECT r;
         GetClientRect(w, &r);
-        FillRect(reinterpret_cast<HDC>(wparam), &r, BrushFor(Background(*Find(w)->widget)));
+        const auto brush = BrushFor(Background(*Find(w)->widget));
+        if (!brush) ReportError(brush.fault());
+        else FillRect(reinterpret_cast<HDC>(wparam), &r, *brush);
         return 1;
     }
     case WM_CTLCOLORSTATIC:
@@ -460,7 +489,12 @@ LRESULT Win32View::ParentProc(HWND w, UINT id, WPARAM wparam, LPARAM lparam) {
         // A scrolling text repaints only what moved: its text needs an opaque background.
         if (cw.kind() == Kind::TextBox) SetBkColor(dc, Background(cw));
         else SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<LRESULT>(BrushFor(Background(cw)));
+        const auto brush = BrushFor(Background(cw));
+        if (!brush) {
+            ReportError(brush.fault());
+            break;
+        }
+        return reinterpret_cast<LRESULT>(*brush);
     }
     case WM_COMMAND:
         if (Control* child = Find(reinterpret_cast<HWND>(lparam))) OnCommand(*child, HIWORD(wparam));
@@ -513,7 +547,9 @@ void Win32View::OnCommand(Control& child, unsigned code) {
 void Win32View::DrawPicture(const DRAWITEMSTRUCT& item) {
     Control* c = Find(item.hwndItem);
     if (!c) return;
-    FillRect(item.hDC, &item.rcItem, BrushFor(Background(*c->widget)));
+    const auto brush = BrushFor(Background(*c->widget));
+    if (!brush) return ReportError(brush.fault());
+    FillRect(item.hDC, &item.rcItem, *brush);
     const BgraImage& image = c->shown;
     if (image.width() == 0 || image.height() == 0) return;
     const BITMAPINFO info = TopDownBgraInfo(image.width(), image.height());
@@ -530,13 +566,11 @@ void Win32View::DrawButton(const DRAWITEMSTRUCT& item) {
     state.hot = c->hot;
     state.pressed = (item.itemState & ODS_SELECTED) != 0;
     state.focused = (item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT);
-    const ButtonFace face{item.rcItem,
-                          Background(*w.parent()),
-                          GbkToWide(w.caption()),
-                          FontFor(EffectiveFont(w)),
-                          w.kind() == Kind::ImageButton,
-                          scale_};
-    PaintButton(item.hDC, face, LookFor(state));
+    const auto font = FontFor(EffectiveFont(w));
+    if (!font) return ReportError(font.fault());
+    const ButtonFace face{item.rcItem, Background(*w.parent()), GbkToWide(w.caption()), *font,
+                          w.kind() == Kind::ImageButton, scale_};
+    if (auto painted = PaintButton(item.hDC, face, LookFor(state)); !painted) ReportError(painted.fault());
 }
 
 // Enter presses the default button unless the focus is on a button or link,

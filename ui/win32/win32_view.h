@@ -39,14 +39,15 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "base/outcome.h"
 #include "imaging/bgra_image.h"
 #include "ui/dpi_scale.h"
 #include "ui/form.h"
@@ -60,12 +61,13 @@ namespace zsetup::ui {
 // Turns a picture's encoded bytes into pixels; an empty image when it
 // cannot, and the picture then shows nothing.
 using PictureDecoder = std::function<BgraImage(const std::vector<std::uint8_t>&)>;
-// Receives what a handler throws while the message loop dispatches it.
-using ErrorHandler = std::function<void(const std::exception&)>;
+// Receives what fails while the message loop dispatches: what a handler
+// throws, a font, brush or region the view cannot make.
+using ErrorHandler = std::function<void(const Fault&)>;
 
 struct ViewOptions {
     PictureDecoder decode_picture;  // none: pictures show nothing
-    // None: the loop ends and Run() rethrows the exception.
+    // None: the loop ends and Run() gives the fault.
     ErrorHandler on_error;
     // Runs once the loop has ended, while every window still exists: what
     // is attached to the form (the drop shadow) goes first.
@@ -77,8 +79,9 @@ public:
     // Creates every window (the form stays hidden until Show or Run), attaches
     // itself to the form and installs its default handling as the form's
     // window procedure. Whatever replaces that procedure must be gone (or have
-    // put it back) before the view is destroyed.
-    explicit Win32View(Form& form, ViewOptions options = {});
+    // put it back) before the view is destroyed. The fault when a window, a
+    // font or the region cannot be made; nothing made then stays.
+    static Outcome<std::unique_ptr<Win32View>> Open(Form& form, ViewOptions options = {});
     ~Win32View() override;
     Win32View(const Win32View&) = delete;
     Win32View& operator=(const Win32View&) = delete;
@@ -89,10 +92,10 @@ public:
     // Shows the application window and the form, centring the form the first time.
     void Show();
     // Shows the form and dispatches messages until the form terminates, then
-    // destroys the windows (no further close query). Once per view. A
-    // handler's exception that no on_error took ends the loop and is
-    // rethrown here (at once when it came before the loop).
-    void Run();
+    // destroys the windows (no further close query). Once per view. The
+    // first failure that no on_error took ends the loop and is given here
+    // (at once when it came before the loop).
+    Outcome<void> Run();
 
     // Null for a widget without a window (all of them once Run returned).
     HWND window(const Widget& widget) const;
@@ -129,13 +132,15 @@ private:
     static constexpr UINT kRefocusMessage = WM_APP + 1;
     // Focus to the tab stop after (before) `from`.
     void MoveFocus(const Widget* from, bool backwards);
-    void ReportError(const std::exception& e);
+    void ReportError(const Fault& fault);
 
-    void CreateChild(Widget& widget, int id);
-    void ApplyFonts(Widget& root);
+    Win32View(Form& form, ViewOptions options, CommonControls common_controls);
+    Outcome<void> Build();
+    Outcome<void> CreateChild(Widget& widget, int id);
+    Outcome<void> ApplyFonts(Widget& root);
     void ApplyRange(Control& c);
     void ApplyPicture(Control& c);
-    void ApplyRegion();
+    Outcome<void> ApplyRegion();
     // Lays the form out at the scale: windows, fonts, region, pictures.
     void ApplyScale(const DpiScale& scale);
     void ScalePicture(Control& c);
@@ -145,9 +150,9 @@ private:
     Control* Find(const Widget& widget) const;
     Control* Find(HWND window) const;
     const Font& EffectiveFont(const Widget& widget) const;
-    HFONT FontFor(const Font& font);
+    Outcome<HFONT> FontFor(const Font& font);
     COLORREF Background(const Widget& widget) const;
-    HBRUSH BrushFor(COLORREF colour);
+    Outcome<HBRUSH> BrushFor(COLORREF colour);
 
     Form& form_;
     ViewOptions options_;
@@ -165,7 +170,7 @@ private:
     HWND focus_given_ = nullptr;
     bool shown_ = false;
     bool running_ = false;
-    std::exception_ptr pending_;
+    std::optional<Fault> pending_;
 };
 
 }  // namespace zsetup::ui

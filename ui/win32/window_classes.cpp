@@ -19,7 +19,7 @@ LRESULT CALLBACK DispatchToTarget(HWND window, UINT id, WPARAM wparam, LPARAM lp
 
 }  // namespace
 
-void RegisterWindowClass(const wchar_t* name, UINT style, WNDPROC proc, HBRUSH background) {
+Outcome<void> RegisterWindowClass(const wchar_t* name, UINT style, WNDPROC proc, HBRUSH background) {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
     wc.style = style;
@@ -29,14 +29,17 @@ void RegisterWindowClass(const wchar_t* name, UINT style, WNDPROC proc, HBRUSH b
     wc.hbrBackground = background;
     wc.lpszClassName = name;
     if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw Win32Error("cannot register the window class");
+        return Win32Error("cannot register the window class");
+    return {};
 }
 
-void RegisterWindowClasses() {
+Outcome<void> RegisterWindowClasses() {
     // No background brush: the view paints it on WM_ERASEBKGND in the widget's colour.
-    RegisterWindowClass(kApplicationClass, 0, DispatchToTarget, nullptr);
-    RegisterWindowClass(kFormClass, CS_DBLCLKS, DispatchToTarget, nullptr);
-    RegisterWindowClass(kContainerClass, CS_DBLCLKS, DispatchToTarget, nullptr);
+    for (const auto& [name, style] : {std::pair{kApplicationClass, 0u}, std::pair{kFormClass, UINT{CS_DBLCLKS}},
+                                      std::pair{kContainerClass, UINT{CS_DBLCLKS}}})
+        if (auto registered = RegisterWindowClass(name, style, DispatchToTarget, nullptr); !registered)
+            return registered;
+    return {};
 }
 
 }  // namespace zsetup::ui

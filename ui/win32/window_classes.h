@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "base/outcome.h"
+
 namespace zsetup::ui {
 
 inline constexpr wchar_t kApplicationClass[] = L"ZsetupApplication";
@@ -17,11 +19,10 @@ public:
     virtual LRESULT HandleMessage(HWND window, UINT id, WPARAM wparam, LPARAM lparam) = 0;
 };
 
-// Registers a class of this module; one already registered is kept. Throws
-// Failure on failure.
-void RegisterWindowClass(const wchar_t* name, UINT style, WNDPROC proc, HBRUSH background);
+// Registers a class of this module; one already registered is kept.
+Outcome<void> RegisterWindowClass(const wchar_t* name, UINT style, WNDPROC proc, HBRUSH background);
 
-// Registers the view's classes; throws Failure on failure.
-void RegisterWindowClasses();
+// Registers the view's classes.
+Outcome<void> RegisterWindowClasses();
 
 }  // namespace zsetup::ui

@@ -7,19 +7,22 @@
 
 namespace zsetup {
 
-WizardWindow::WizardWindow(Win32Platform& platform, ui::Form& form, ui::PictureDecoder decode_picture)
-    : platform_(platform), form_(form) {
+Outcome<std::unique_ptr<WizardWindow>> WizardWindow::Open(Win32Platform& platform, ui::Form& form,
+                                                           ui::PictureDecoder decode_picture) {
+    std::unique_ptr<WizardWindow> window(new WizardWindow(platform, form));
+    WizardWindow* self = window.get();
     ui::ViewOptions options;
     options.decode_picture = std::move(decode_picture);
     // The handlers show their own errors; anything else that comes through
     // is shown here, and the window stays where it was.
-    options.on_error = [this](const std::exception& e) {
-        platform_.dialogs.ShowMessage(UserTextOf(e), form_.application_title(), kMbOk | kMbIconError);
-    };
+    options.on_error = [self](const Fault& fault) { self->Say(fault); };
     // The shadow writes into the form when it detaches: it goes first.
-    options.on_closing = [this] { shadow_.reset(); };
-    view_ = std::make_unique<ui::Win32View>(form_, options);
-    platform_.dialogs.SetOwner(view_->window(form_));
+    options.on_closing = [self] { self->shadow_.reset(); };
+    auto view = ui::Win32View::Open(form, options);
+    if (!view) return view.fault();
+    window->view_ = std::move(*view);
+    platform.dialogs.SetOwner(window->view_->window(form));
+    return window;
 }
 
 WizardWindow::~WizardWindow() {
@@ -27,22 +30,32 @@ WizardWindow::~WizardWindow() {
     platform_.dialogs.SetOwner(nullptr);
 }
 
+void WizardWindow::Say(const Fault& fault) {
+    platform_.dialogs.ShowMessage(UserTextOf(fault), form_.application_title(), kMbOk | kMbIconError);
+}
+
 void WizardWindow::AttachShadow(ui::Form& form) {
-    shadow_ = std::make_unique<TFormShadow>(std::make_unique<Win32ShadowWindows>(*view_));
+    auto windows = std::make_unique<Win32ShadowWindows>(*view_, [this](const Fault& fault) { Say(fault); });
+    shadow_ = std::make_unique<TFormShadow>(std::move(windows));
     shadow_->SetForm(&form);
     shadow_->SetActive(true);
 }
 
 void WizardWindow::Run() {
-    if (!form_.terminated()) view_->Run();
+    // Every failure went to Say as it came: the loop ends with none.
+    if (!form_.terminated()) static_cast<void>(view_->Run());
+}
+
+void SayAtTheEdge(Win32Platform& platform, const std::string& caption, const Fault& fault) {
+    platform.dialogs.SetOwner(nullptr);
+    platform.dialogs.ShowMessage(UserTextOf(fault), caption, kMbOk | kMbIconError);
 }
 
 int RunGuarded(Win32Platform& platform, const std::string& caption, const std::function<int()>& run) {
     try {
         return run();
     } catch (const std::exception& e) {
-        platform.dialogs.SetOwner(nullptr);
-        platform.dialogs.ShowMessage(UserTextOf(e), caption, kMbOk | kMbIconError);
+        SayAtTheEdge(platform, caption, Fault{UserTextOf(e)});
         return 1;
     }
 }

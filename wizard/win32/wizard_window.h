@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "base/outcome.h"
 #include "decor/form_shadow.h"
 #include "platform/win32/win32_platform.h"
 #include "ui/form.h"
@@ -16,8 +17,10 @@ namespace zsetup {
 class WizardWindow {
 public:
     // Without a decoder the form's pictures show nothing: the uninstaller has
-    // none, and so links no JPEG decoder.
-    WizardWindow(Win32Platform& platform, ui::Form& form, ui::PictureDecoder decode_picture = {});
+    // none, and so links no JPEG decoder. The fault when the windows cannot
+    // be made.
+    static Outcome<std::unique_ptr<WizardWindow>> Open(Win32Platform& platform, ui::Form& form,
+                                                       ui::PictureDecoder decode_picture = {});
     ~WizardWindow();
     WizardWindow(const WizardWindow&) = delete;
     WizardWindow& operator=(const WizardWindow&) = delete;
@@ -28,11 +31,19 @@ public:
     void Run();
 
 private:
+    WizardWindow(Win32Platform& platform, ui::Form& form) : platform_(platform), form_(form) {}
+    // In a box over the form, and the window stays where it was.
+    void Say(const Fault& fault);
+
     Win32Platform& platform_;
     ui::Form& form_;
     std::unique_ptr<TFormShadow> shadow_;
     std::unique_ptr<ui::Win32View> view_;
 };
+
+// A failure that reached the program's edge, said in a box with the maker's
+// caption and no owner window.
+void SayAtTheEdge(Win32Platform& platform, const std::string& caption, const Fault& fault);
 
 // Calls run; whatever error reaches this edge is said in a box with the
 // maker's caption, never a vanished program. Gives run's exit code, or 1
