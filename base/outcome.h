@@ -5,6 +5,7 @@
 // package/errors.h).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,23 +28,26 @@ inline Fault Within(const std::string& where, Fault fault) {
     return fault;
 }
 
-// A value or the fault that kept it from being made.
+// A value or the fault that kept it from being made. The fault is held
+// apart: one that went well carries a null pointer, no text to make, move
+// or free at every call.
 template <class T>
 class [[nodiscard]] Outcome {
 public:
-    Outcome(T value) : value_(std::move(value)) {}      // NOLINT(google-explicit-constructor): returned as the value
-    Outcome(Fault fault) : fault_(std::move(fault)) {}  // NOLINT(google-explicit-constructor): returned as the fault
+    Outcome(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor): returned as the value
+    // NOLINTNEXTLINE(google-explicit-constructor): returned as the fault
+    Outcome(Fault fault) : fault_(std::make_unique<Fault>(std::move(fault))) {}
 
-    explicit operator bool() const { return value_.has_value(); }
+    explicit operator bool() const { return !fault_; }
     T& operator*() { return *value_; }
     const T& operator*() const { return *value_; }
     T* operator->() { return &*value_; }
     const T* operator->() const { return &*value_; }
-    const Fault& fault() const { return fault_; }
+    const Fault& fault() const { return *fault_; }
 
 private:
     std::optional<T> value_;
-    Fault fault_;
+    std::unique_ptr<Fault> fault_;
 };
 
 // Whether it went well, and if not, why.
@@ -51,14 +55,14 @@ template <>
 class [[nodiscard]] Outcome<void> {
 public:
     Outcome() = default;
-    Outcome(Fault fault) : fault_(std::move(fault)), failed_(true) {}  // NOLINT(google-explicit-constructor)
+    // NOLINTNEXTLINE(google-explicit-constructor): returned as the fault
+    Outcome(Fault fault) : fault_(std::make_unique<Fault>(std::move(fault))) {}
 
-    explicit operator bool() const { return !failed_; }
-    const Fault& fault() const { return fault_; }
+    explicit operator bool() const { return !fault_; }
+    const Fault& fault() const { return *fault_; }
 
 private:
-    Fault fault_;
-    bool failed_ = false;
+    std::unique_ptr<Fault> fault_;
 };
 
 // The outcome with `where` before its fault's text, if it has one.

@@ -8,6 +8,7 @@
 
 #include <new>
 #include <string>
+#include <utility>
 
 namespace zsetup {
 namespace {
@@ -26,7 +27,7 @@ std::string Thrown(Outcome<T> outcome) {
 }
 
 TEST(PackageFaults, ReachTheThrowingCodeAsTheyWereThrownBefore) {
-    const struct {
+    struct {
         const char* label;
         Outcome<int> outcome;
         const char* thrown;
@@ -38,9 +39,9 @@ TEST(PackageFaults, ReachTheThrowingCodeAsTheyWereThrownBefore) {
         {"memory ran out", OutOfMemory(), "bad_alloc"},
         {"memory ran out within a source", Within("SETUPFILES", Outcome<int>(OutOfMemory())), "bad_alloc"},
     };
-    for (const auto& c : cases) {
+    for (auto& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(Thrown(c.outcome), c.thrown);
+        EXPECT_EQ(Thrown(std::move(c.outcome)), c.thrown);
     }
     EXPECT_EQ(OrThrow(Outcome<int>(7)), 7);
     EXPECT_EQ(Thrown(Outcome<void>()), "");
