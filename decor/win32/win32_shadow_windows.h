@@ -18,8 +18,7 @@ namespace zsetup {
 class Win32ShadowWindows : public ShadowWindows {
 public:
     // The view must outlive this object.
-    Win32ShadowWindows(const ui::Win32View& view, ui::ErrorHandler report)
-        : view_(view), report_(std::move(report)) {}
+    Win32ShadowWindows(const ui::Win32View& view, ui::ErrorHandler report) : view_(view), report_(std::move(report)) {}
 
     bool OwnerExists(const ui::Form& owner) const override;
     WindowState OwnerState(const ui::Form& owner) const override;

@@ -568,8 +568,9 @@ void Win32View::DrawButton(const DRAWITEMSTRUCT& item) {
     state.focused = (item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT);
     const auto font = FontFor(EffectiveFont(w));
     if (!font) return ReportError(font.fault());
-    const ButtonFace face{item.rcItem, Background(*w.parent()), GbkToWide(w.caption()), *font,
-                          w.kind() == Kind::ImageButton, scale_};
+    const ButtonFace face{
+        item.rcItem, Background(*w.parent()), GbkToWide(w.caption()), *font, w.kind() == Kind::ImageButton, scale_,
+    };
     if (auto painted = PaintButton(item.hDC, face, LookFor(state)); !painted) ReportError(painted.fault());
 }
 

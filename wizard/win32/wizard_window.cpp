@@ -8,7 +8,7 @@
 namespace zsetup {
 
 Outcome<std::unique_ptr<WizardWindow>> WizardWindow::Open(Win32Platform& platform, ui::Form& form,
-                                                           ui::PictureDecoder decode_picture) {
+                                                          ui::PictureDecoder decode_picture) {
     std::unique_ptr<WizardWindow> window(new WizardWindow(platform, form));
     WizardWindow* self = window.get();
     ui::ViewOptions options;
