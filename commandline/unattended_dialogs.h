@@ -9,7 +9,6 @@
 #include <map>
 #include <string>
 
-#include "base/failure.h"
 #include "platform/dialogs.h"
 #include "commandline/run_log.h"
 
@@ -25,11 +24,6 @@ public:
 private:
     Dialogs& shown_;
     RunLog& log_;
-};
-
-class UnansweredQuestion : public ProgramFault {
-public:
-    using ProgramFault::ProgramFault;
 };
 
 class SilentDialogs : public Dialogs {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <optional>
 
 #include "installer/main_form_description.h"
@@ -75,7 +74,9 @@ TMainForm::TMainForm(Platform& platform, RunLog& log)
     show(controls_.finish_art, kFinishArtResource, kFinishArt2xResource);
 }
 
-std::function<void()> TMainForm::Handler(void (TMainForm::*handler)()) { return boundary_.Wrap(this, handler); }
+std::function<void()> TMainForm::Handler(void (TMainForm::*handler)()) {
+    return [this, handler] { (this->*handler)(); };
+}
 
 void TMainForm::RefusePackage(const std::string& message) {
     refusal_ = message;
@@ -260,22 +261,17 @@ void TMainForm::FormCreate() {
     // refused under the maker's caption.
     lines_.caption = PackageMakerLines(platform_.resources).caption;
 
-    try {
-        // The pack is checked before anything is written: a damaged package
-        // leaves no key behind. Its questions still come in their order.
-        Outcome<void> loaded = LoadConfig();
-        if (loaded) loaded = LoadMakerProfile();
-        if (loaded) loaded = LoadPayload();
-        if (!loaded) {
-            // A pack too large for this machine's memory is said as such.
-            const Fault& fault = loaded.fault();
-            RefusePackage(fault.out_of_memory ? texts::kOutOfMemory : texts::kBadPackage + fault.text);
-        } else if (!ProposeInstall()) {
-            return;
-        }
-    } catch (const std::bad_alloc&) {
-        // Said, never a vanished window.
-        RefusePackage(texts::kOutOfMemory);
+    // The pack is checked before anything is written: a damaged package
+    // leaves no key behind. Its questions still come in their order.
+    Outcome<void> loaded = LoadConfig();
+    if (loaded) loaded = LoadMakerProfile();
+    if (loaded) loaded = LoadPayload();
+    if (!loaded) {
+        // A pack too large for this machine's memory is said as such.
+        const Fault& fault = loaded.fault();
+        RefusePackage(fault.out_of_memory ? texts::kOutOfMemory : texts::kBadPackage + fault.text);
+    } else if (!ProposeInstall()) {
+        return;
     }
 
     ShowPage(WizardPage::kWelcome);

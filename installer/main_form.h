@@ -81,8 +81,8 @@ public:
 
     // The steps of Next on the folder page and on the ready page, for a run
     // without a window: each ends the product's programs first, as every
-    // Next does, and runs inside the handler boundary (an error is said and
-    // the step counts as failed).
+    // Next does, and a fault that ends the step is said in a box (the step
+    // counts as failed).
     // The folder page, showing the folder to check: the /D= folder, else the proposal.
     void GoToFolderPage() { ShowPage(WizardPage::kFolder); }
     // True when the folder check took the folder (the ready page shows).

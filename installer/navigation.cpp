@@ -149,21 +149,14 @@ void TMainForm::OnNext() {
 }
 
 bool TMainForm::ChooseFolder() {
-    bool chosen = false;
-    boundary_.Run([this, &chosen] {
-        EndProductPrograms();
-        chosen = CheckFolder();
-    });
-    return chosen;
+    EndProductPrograms();
+    return CheckFolder();
 }
 
 bool TMainForm::Install() {
     // A run that fails ends the step on page 4, said in a box.
-    bool ran = false;  // stays false when an error ends the step
-    boundary_.Run([this, &ran] {
-        EndProductPrograms();
-        ran = boundary_.Check(RunFromReadyPage());
-    });
+    EndProductPrograms();
+    const bool ran = boundary_.Check(RunFromReadyPage());
     return ran && failed_files_.empty();
 }
 

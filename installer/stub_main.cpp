@@ -12,6 +12,7 @@
 #include "imaging/jpeg_decoder.h"
 #include "platform/win32/win32_platform.h"
 #include "text/win32/wide_text.h"
+#include "wizard/win32/program_edge.h"
 #include "wizard/win32/wizard_window.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -22,14 +23,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     zsetup::ComApartment com;
     zsetup::Win32Platform platform;
     const std::string caption = zsetup::PackageMakerLines(platform.resources).caption;
-    return zsetup::RunGuarded(platform, caption, [&] {
-        return zsetup::RunSetup(zsetup::WideToGbk(GetCommandLineW()), platform.seam, [&](zsetup::TMainForm& wizard) {
-            auto window = zsetup::WizardWindow::Open(platform, wizard.form(), zsetup::DecodeJpeg);
-            if (!window) return zsetup::SayAtTheEdge(platform, caption, window.fault());
-            wizard.attach_shadow = [&](zsetup::ui::Form& form) { (*window)->AttachShadow(form); };
-            wizard.FormCreate();
-            (*window)->Run();
-            wizard.FormDestroy();
-        });
+    const zsetup::ProgramEdge edge(platform, caption);
+    return zsetup::RunSetup(zsetup::WideToGbk(GetCommandLineW()), platform.seam, [&](zsetup::TMainForm& wizard) {
+        auto window = zsetup::WizardWindow::Open(platform, wizard.form(), zsetup::DecodeJpeg);
+        if (!window) return zsetup::SayAtTheEdge(platform, caption, window.fault());
+        wizard.attach_shadow = [&](zsetup::ui::Form& form) { (*window)->AttachShadow(form); };
+        wizard.FormCreate();
+        (*window)->Run();
+        wizard.FormDestroy();
     });
 }

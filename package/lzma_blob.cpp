@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "base/little_endian.h"
@@ -213,7 +212,7 @@ Outcome<void> LzmaBlobReader::EndBlock() {
 Outcome<void> LzmaBlobReader::Remember(const std::uint8_t* data, std::size_t size) {
     if (primer_size_ == 0 || length_ <= block_size_) return {};  // no block to prime
     if (!recent_) {
-        recent_.reset(new (std::nothrow) std::uint8_t[primer_size_]);
+        recent_ = TryAllocateBytes(primer_size_);
         if (!recent_) return OutOfMemory();
     }
     if (size > primer_size_) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "base/byte_source.h"
+#include "base/fallible_bytes.h"
 #include "package/blob_codec.h"
 
 namespace zsetup {
@@ -110,7 +111,7 @@ private:
     // oldest byte is at oldest_: the next block's primer. Allocated when the
     // first block is read, without throwing: a machine short of the primer's
     // memory is told so.
-    std::unique_ptr<std::uint8_t[]> recent_;
+    FallibleBytes recent_;
     std::size_t recent_size_ = 0;
     std::size_t oldest_ = 0;
 };

@@ -44,6 +44,9 @@ public:
     virtual bool WriteFileFrom(const std::string& path, const Filler& fill) = 0;
     // Nothing when the file is missing or cannot be opened for reading.
     virtual std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) = 0;
+    // Its length in bytes, asked before a file of unknown origin is read
+    // whole; nothing as for ReadWholeFile.
+    virtual std::optional<std::uint64_t> FileSize(const std::string& path) = 0;
     virtual bool RemoveFile(const std::string& path) = 0;
     // Renames from onto to in one step, replacing a file already there, so
     // to holds either its old or its new bytes, never a mix; the rename is

@@ -1,6 +1,6 @@
 #include "ui/control_ids.h"
 
-#include "base/failure.h"
+#include "base/program_fault.h"
 
 namespace zsetup::ui {
 
@@ -8,7 +8,7 @@ int ControlId(Widget& form, const std::string& name) {
     const std::vector<Widget*> all = PreOrder(form);
     for (std::size_t i = 0; i < all.size(); ++i)
         if (all[i]->name() == name) return static_cast<int>(i);
-    throw ProgramFault("no widget named " + name + " under " + form.name());
+    FailProgram("no widget named " + name + " under " + form.name());
 }
 
 }  // namespace zsetup::ui

@@ -11,7 +11,7 @@
 
 namespace zsetup::ui {
 
-// Throws ProgramFault when no widget has that name.
+// A program fault (FailProgram) when no widget has that name.
 int ControlId(Widget& form, const std::string& name);
 
 }  // namespace zsetup::ui

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/failure.h"
+#include "base/program_fault.h"
 
 namespace zsetup::ui {
 
@@ -13,8 +13,8 @@ std::unique_ptr<Form> BuildForm(const FormDescription& description) {
     form->SetColour(description.colour);
     for (const ControlRow& c : description.controls) {
         Widget* parent = c.parent ? form->FindOrNull(c.parent) : form.get();
-        if (!parent) throw ProgramFault(std::string("control ") + c.name + " comes before its parent " + c.parent);
-        if (form->FindOrNull(c.name)) throw ProgramFault(std::string("two controls named ") + c.name);
+        if (!parent) FailProgram(std::string("control ") + c.name + " comes before its parent " + c.parent);
+        if (form->FindOrNull(c.name)) FailProgram(std::string("two controls named ") + c.name);
         Widget& w = parent->Add(std::make_unique<Widget>(c.kind, c.name, parent));
         w.SetBounds(c.bounds);
         w.SetCaption(c.caption ? c.caption : "");

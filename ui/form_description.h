@@ -38,7 +38,8 @@ struct FormDescription {
     std::vector<ControlRow> controls;
 };
 
-// Throws ProgramFault for a row whose parent comes later or is missing.
+// A program fault (FailProgram) for a row whose parent comes later or is
+// missing.
 std::unique_ptr<Form> BuildForm(const FormDescription& description);
 
 }  // namespace zsetup::ui

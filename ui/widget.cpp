@@ -1,6 +1,6 @@
 #include "ui/widget.h"
 
-#include "base/failure.h"
+#include "base/program_fault.h"
 #include "ui/form.h"
 
 namespace zsetup::ui {
@@ -29,7 +29,7 @@ Widget* Widget::FindOrNull(const std::string& name) {
 
 Widget& Widget::Find(const std::string& name) {
     if (Widget* found = FindOrNull(name)) return *found;
-    throw ProgramFault("no widget named " + name + " under " + name_);
+    FailProgram("no widget named " + name + " under " + name_);
 }
 
 View* Widget::view() const {
@@ -81,7 +81,7 @@ int Widget::page_count() const { return static_cast<int>(children_.size()); }
 
 Widget& Widget::Page(int index) {
     if (kind_ != Kind::PageControl || index < 0 || index >= page_count())
-        throw ProgramFault("no page " + std::to_string(index) + " in " + name_);
+        FailProgram("no page " + std::to_string(index) + " in " + name_);
     return *children_[static_cast<std::size_t>(index)];
 }
 

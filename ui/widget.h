@@ -97,7 +97,7 @@ public:
     Widget* parent() const { return parent_; }
     const std::vector<std::unique_ptr<Widget>>& children() const { return children_; }
     Widget& Add(std::unique_ptr<Widget> child);
-    // The widget of that name in this subtree; throws ProgramFault when missing.
+    // The widget of that name in this subtree; a program fault when missing.
     Widget& Find(const std::string& name);
     Widget* FindOrNull(const std::string& name);
 

@@ -1,6 +1,6 @@
 #include "uninstall/uninstall_form.h"
 
-#include <new>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -22,6 +22,11 @@ namespace texts = uninstall_texts;
 // A box no taller than the screen, whatever the record holds.
 constexpr std::size_t kProblemsShown = 8;
 
+// Far more than any copy an install leaves (the largest, the table of 65,536
+// files, is some 9 MB): one larger was not left by an install, and is not
+// read into memory.
+constexpr std::uint64_t kMostCopyBytes = std::uint64_t{16} << 20;
+
 const char* StageText(RemovalStage stage) {
     switch (stage) {
     case RemovalStage::kFiles: return texts::kRemovingFiles;
@@ -34,7 +39,10 @@ const char* StageText(RemovalStage stage) {
 }  // namespace
 
 MakerLines InstalledMakerLines(Files& files, const std::string& folder) {
-    const auto profile = files.ReadWholeFile(folder + installed::kMakerCopy);
+    const std::string path = folder + installed::kMakerCopy;
+    const auto size = files.FileSize(path);
+    if (!size || *size > kMostCopyBytes) return BuiltInMakerLines();
+    const auto profile = files.ReadWholeFile(path);
     if (!profile) return BuiltInMakerLines();
     const auto read = ReadMakerProfile(profile->data(), profile->size());
     // Refused with the record, in the built-in maker's words.
@@ -46,11 +54,10 @@ TUninstallForm::TUninstallForm(Platform& platform, std::string folder)
       folder_(std::move(folder)),
       form_(ui::BuildForm(UNINSTALLFORM())),
       controls_(*form_),
-      boundary_(platform.dialogs, *form_),
       // Its caption on every box, a missing record's included.
       lines_(InstalledMakerLines(platform.files, folder_)) {
-    controls_.uninstall_button.on_click = boundary_.Wrap(this, &TUninstallForm::OnUninstall);
-    controls_.cancel_button.on_click = boundary_.Wrap(this, &TUninstallForm::OnCancel);
+    controls_.uninstall_button.on_click = [this] { OnUninstall(); };
+    controls_.cancel_button.on_click = [this] { OnCancel(); };
     // Enter uninstalls, then closes the last page; Esc is Cancel.
     form_->SetKeyButtons({controls_.uninstall_button.name(), controls_.cancel_button.name()},
                          {controls_.cancel_button.name()});
@@ -96,11 +103,9 @@ Outcome<std::optional<InstalledRecord>> TUninstallForm::ReadRecord() {
          {std::pair{&copies.record, installed::kRecordCopy}, std::pair{&copies.extra_files, installed::kExtraFilesCopy},
           std::pair{&copies.maker, installed::kMakerCopy}}) {
         copy->source = folder_ + name;
-        try {
-            copy->bytes = platform_.files.ReadWholeFile(copy->source);
-        } catch (const std::bad_alloc&) {  // far larger than any copy an install leaves
-            return Fault{copy->source + ": too large to read"};
-        }
+        const auto size = platform_.files.FileSize(copy->source);
+        if (size && *size > kMostCopyBytes) return Fault{copy->source + ": too large to read"};
+        copy->bytes = platform_.files.ReadWholeFile(copy->source);
     }
     auto found = ReadInstalledRecord(copies, kProblemsShown);
     if (!found || !*found) return found;

@@ -17,7 +17,6 @@
 #include "ui/form.h"
 #include "uninstall/product_removal.h"
 #include "uninstall/uninstall_controls.h"
-#include "wizard/handler_boundary.h"
 #include "wizard/maker.h"
 
 namespace zsetup {
@@ -69,7 +68,6 @@ private:
     std::string folder_;
     std::unique_ptr<ui::Form> form_;
     UninstallControls controls_;
-    HandlerBoundary boundary_;
     std::unique_ptr<SetupConfig> record_;
     MakerLines lines_;  // the package's maker, when its install left a profile
     std::vector<FileEntry> extra_files_;

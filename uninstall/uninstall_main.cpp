@@ -10,6 +10,7 @@
 #include "text/gbk.h"
 #include "text/win32/wide_text.h"
 #include "uninstall/uninstaller_program.h"
+#include "wizard/win32/program_edge.h"
 #include "wizard/win32/wizard_window.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -19,13 +20,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::string line = zsetup::WideToGbk(GetCommandLineW());
     const std::string folder = zsetup::FolderOf(platform.processes.CurrentProgram());
     const std::string caption = zsetup::InstalledMakerLines(platform.files, folder).caption;
-    return zsetup::RunGuarded(platform, caption, [&] {
-        return zsetup::RunUninstaller(line, platform.seam, [&](zsetup::TUninstallForm& uninstaller) {
-            auto window = zsetup::WizardWindow::Open(platform, uninstaller.form());
-            if (!window) return zsetup::SayAtTheEdge(platform, caption, window.fault());
-            uninstaller.Start();
-            if (!uninstaller.form().terminated()) (*window)->AttachShadow(uninstaller.form());
-            (*window)->Run();
-        });
+    const zsetup::ProgramEdge edge(platform, caption);
+    return zsetup::RunUninstaller(line, platform.seam, [&](zsetup::TUninstallForm& uninstaller) {
+        auto window = zsetup::WizardWindow::Open(platform, uninstaller.form());
+        if (!window) return zsetup::SayAtTheEdge(platform, caption, window.fault());
+        uninstaller.Start();
+        if (!uninstaller.form().terminated()) (*window)->AttachShadow(uninstaller.form());
+        (*window)->Run();
     });
 }

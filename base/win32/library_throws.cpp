@@ -5,19 +5,17 @@
 // implementation (some 45 KB) into a program that never uses it. Every one of
 // them is defined here, so the library's object holding them is never linked
 // (were it pulled in, the link would fail on the doubled names). A string or
-// a vector asked for what it cannot do throws a ProgramFault with the
-// library's own text, which the handler boundary shows as it shows any
-// failure; bad_alloc and the type errors stay what they are, since callers
-// catch std::bad_alloc by its type.
+// a vector asked for what it cannot do is a program fault (FailProgram) with
+// the library's own text; bad_alloc and the type errors stay what they are,
+// since callers catch std::bad_alloc by its type.
 #include <cstdarg>
 #include <cstddef>
 #include <exception>
 #include <new>
 #include <string>
 #include <typeinfo>
-#include <utility>
 
-#include "base/failure.h"
+#include "base/program_fault.h"
 
 namespace {
 
@@ -52,22 +50,22 @@ void __throw_bad_array_new_length() { throw bad_array_new_length(); }
 void __throw_bad_cast() { throw bad_cast(); }
 void __throw_bad_typeid() { throw bad_typeid(); }
 
-void __throw_logic_error(const char* what) { throw zsetup::ProgramFault(what); }
-void __throw_domain_error(const char* what) { throw zsetup::ProgramFault(what); }
-void __throw_invalid_argument(const char* what) { throw zsetup::ProgramFault(what); }
-void __throw_length_error(const char* what) { throw zsetup::ProgramFault(what); }
-void __throw_out_of_range(const char* what) { throw zsetup::ProgramFault(what); }
-void __throw_runtime_error(const char* what) { throw zsetup::ProgramFault(what); }
-void __throw_range_error(const char* what) { throw zsetup::ProgramFault(what); }
-void __throw_overflow_error(const char* what) { throw zsetup::ProgramFault(what); }
-void __throw_underflow_error(const char* what) { throw zsetup::ProgramFault(what); }
+void __throw_logic_error(const char* what) { zsetup::FailProgram(what); }
+void __throw_domain_error(const char* what) { zsetup::FailProgram(what); }
+void __throw_invalid_argument(const char* what) { zsetup::FailProgram(what); }
+void __throw_length_error(const char* what) { zsetup::FailProgram(what); }
+void __throw_out_of_range(const char* what) { zsetup::FailProgram(what); }
+void __throw_runtime_error(const char* what) { zsetup::FailProgram(what); }
+void __throw_range_error(const char* what) { zsetup::FailProgram(what); }
+void __throw_overflow_error(const char* what) { zsetup::FailProgram(what); }
+void __throw_underflow_error(const char* what) { zsetup::FailProgram(what); }
 
 void __throw_out_of_range_fmt(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     std::string text = Formatted(format, arguments);
     va_end(arguments);
-    throw zsetup::ProgramFault(std::move(text));
+    zsetup::FailProgram(text);
 }
 
 }  // namespace std

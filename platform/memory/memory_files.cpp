@@ -145,6 +145,12 @@ std::optional<std::vector<std::uint8_t>> MemoryFiles::ReadWholeFile(const std::s
     return f->second.bytes;
 }
 
+std::optional<std::uint64_t> MemoryFiles::FileSize(const std::string& path) {
+    auto f = files_.find(Key(path));
+    if (f == files_.end() || f->second.locked) return std::nullopt;
+    return f->second.bytes.size();
+}
+
 bool MemoryFiles::RemoveFile(const std::string& path) {
     auto f = files_.find(Key(path));
     if (f == files_.end() || f->second.read_only || f->second.locked) return false;

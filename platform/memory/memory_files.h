@@ -32,6 +32,7 @@ public:
     bool WriteWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) override;
     bool WriteFileFrom(const std::string& path, const Filler& fill) override;
     std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path) override;
+    std::optional<std::uint64_t> FileSize(const std::string& path) override;
     bool RemoveFile(const std::string& path) override;
     bool MoveReplacing(const std::string& from, const std::string& to) override;
     bool FlushToDisk(const std::string& path) override;

@@ -5,9 +5,9 @@
 #include <aclapi.h>
 
 #include <memory>
-#include <new>
 
 #include "text/win32/wide_text.h"
+#include "base/fallible_bytes.h"
 #include "base/win32/unique_handle.h"
 
 namespace zsetup {
@@ -58,7 +58,7 @@ bool Win32Files::WriteWholeFile(const std::string& path, const std::vector<std::
 bool Win32Files::WriteFileFrom(const std::string& path, const Filler& fill) {
     const UniqueHandle file = CreateForWriting(path);
     if (!file) return false;
-    const std::unique_ptr<std::uint8_t[]> piece(new (std::nothrow) std::uint8_t[kWritePiece]);
+    const FallibleBytes piece = TryAllocateBytes(kWritePiece);
     if (!piece) return false;
     for (;;) {
         const std::optional<std::size_t> got = fill(piece.get(), kWritePiece);
@@ -78,6 +78,14 @@ std::optional<std::vector<std::uint8_t>> Win32Files::ReadWholeFile(const std::st
     if (!bytes.empty() && (!ReadFile(file.get(), bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart))
         return std::nullopt;
     return bytes;
+}
+
+std::optional<std::uint64_t> Win32Files::FileSize(const std::string& path) {
+    const UniqueHandle file = AdoptFileHandle(CreateFileW(GbkToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size;
+    if (!file || !GetFileSizeEx(file.get(), &size)) return std::nullopt;
+    return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 bool Win32Files::RemoveFile(const std::string& path) { return DeleteFileW(GbkToWide(path).c_str()) != 0; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "platform/memory/memory_dialogs.h"
 #include "platform/memory/memory_files.h"
 #include "commandline/command_line_answers.h"
@@ -58,7 +59,7 @@ TEST(UnattendedDialogs, LogEveryBoxAndSilentOnesAnswerWithoutShowing) {
     LoggedDialogs quiet(silent, log);
     EXPECT_EQ(quiet.Ask({"over"}, "覆盖吗？", " ZANTO", kMbYesNo | kMbIconQuestion), kIdYes);
     EXPECT_EQ(quiet.ShowMessage("文件错误", " ZANTO", kMbOk | kMbIconInformation), kIdOk);
-    EXPECT_THROW(quiet.Confirm("退出吗？"), UnansweredQuestion);
+    EXPECT_THROW(quiet.Confirm("退出吗？"), ProgramFault);
     EXPECT_EQ(log.lines(), (Lines{"message: 覆盖吗？", "message: 退出吗？", "message: 覆盖吗？", "message: 文件错误",
                                   "message: 退出吗？"}));
 }
@@ -83,7 +84,7 @@ TEST(UnattendedDialogs, QuestionsAreAnsweredByName) {
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
         if (k.answer) EXPECT_EQ(k.ask(), *k.answer);
-        else EXPECT_THROW(k.ask(), UnansweredQuestion);
+        else EXPECT_THROW(k.ask(), ProgramFault);
     }
 }
 

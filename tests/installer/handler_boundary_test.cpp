@@ -1,13 +1,9 @@
-// Where a handler's error stops: one error box with the error's own text
-// (out of memory said in words), shown by the outermost handler only; a
-// fault a step hands back is said the same way.
+// Where a fault a handler's step hands back stops: one error box with the
+// fault's own text (out of memory said in words).
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <new>
 #include <string>
 
-#include "base/failure.h"
 #include "platform/memory/memory_dialogs.h"
 #include "ui/form.h"
 #include "wizard/handler_boundary.h"
@@ -17,30 +13,19 @@ namespace {
 
 const char kOutOfMemory[] = "  提示：内存不足，无法继续。  ";
 
-// An error a handler lets through, or a fault a step hands back: one box.
-TEST(HandlerBoundary, SaysWhatEndedAStepOnceInItsOwnWords) {
-    const auto run = [](std::function<void(HandlerBoundary&)> handler) {
-        return [handler](HandlerBoundary& boundary) { return boundary.Run([&] { handler(boundary); }); };
-    };
+// A fault a step hands back: one box, in its own words; a step that went well
+// shows nothing.
+TEST(HandlerBoundary, SaysTheFaultThatEndedAStepOnceInItsOwnWords) {
     struct Case {
         const char* name;
-        std::function<bool(HandlerBoundary&)> step;  // what the boundary answers: whether it went well
-        std::string shown;                           // "": nothing, and it went well
+        Outcome<void> (*step)();
+        std::string shown;  // "": nothing, and it went well
     };
     const Case cases[] = {
-        {"a failure", run([](HandlerBoundary&) { throw Failure("Cannot create file \"a.txt\"."); }),
-         "Cannot create file \"a.txt\"."},
-        {"out of memory", run([](HandlerBoundary&) { throw std::bad_alloc(); }), kOutOfMemory},
-        {"out of memory in a handler run by a handler",
-         run([](HandlerBoundary& boundary) { boundary.Wrap([] { throw std::bad_alloc(); })(); }), kOutOfMemory},
-        {"a failure in a handler run by a handler",
-         run([](HandlerBoundary& boundary) { boundary.Wrap([] { throw Failure("inner"); })(); }), "inner"},
-        {"a step that went well", [](HandlerBoundary& boundary) { return boundary.Check(Outcome<void>()); }, ""},
-        {"a fault handed back",
-         [](HandlerBoundary& boundary) { return boundary.Check(Fault{"Cannot delete file \"a.dat\"."}); },
+        {"a step that went well", [] { return Outcome<void>(); }, ""},
+        {"a fault handed back", [] { return Outcome<void>(Fault{"Cannot delete file \"a.dat\"."}); },
          "Cannot delete file \"a.dat\"."},
-        {"out of memory handed back", [](HandlerBoundary& boundary) { return boundary.Check(OutOfMemory()); },
-         kOutOfMemory},
+        {"out of memory handed back", [] { return Outcome<void>(OutOfMemory()); }, kOutOfMemory},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,7 +34,7 @@ TEST(HandlerBoundary, SaysWhatEndedAStepOnceInItsOwnWords) {
         ui::Form form("Form1");
         form.SetApplicationTitle("Setup");
         HandlerBoundary boundary(dialogs, form);
-        EXPECT_EQ(c.step(boundary), c.shown.empty());
+        EXPECT_EQ(boundary.Check(c.step()), c.shown.empty());
         if (c.shown.empty()) {
             EXPECT_TRUE(dialogs.Shown().empty());
             continue;

@@ -96,18 +96,21 @@ TEST_P(FilesContract, WritesAndReadsWholeFilesByteForByte) {
     const std::string path = root + "\\\xb3\xcc\xd0\xf2.dll";  // "程序.dll"
     ASSERT_TRUE(files->WriteWholeFile(path, kOld));
     EXPECT_EQ(files->ReadWholeFile(path), kOld);
+    EXPECT_EQ(files->FileSize(path), kOld.size());
     EXPECT_FALSE(*files->Attributes(path) & kFileAttributeDirectory);
     // Writing again truncates.
     ASSERT_TRUE(files->WriteWholeFile(path, kNew));
     EXPECT_EQ(files->ReadWholeFile(path), kNew);
     ASSERT_TRUE(files->WriteWholeFile(path, {}));
     EXPECT_EQ(files->ReadWholeFile(path), Bytes{});
+    EXPECT_EQ(files->FileSize(path), 0u);
     // Letter case does not tell files apart.
     EXPECT_EQ(files->ReadWholeFile(root + "\\\xb3\xcc\xd0\xf2.DLL"), Bytes{});
 
     ASSERT_TRUE(files->RemoveFile(path));
     EXPECT_FALSE(Exists(path));
     EXPECT_FALSE(files->ReadWholeFile(path).has_value());
+    EXPECT_FALSE(files->FileSize(path).has_value());
 }
 
 // A streamed write: many pieces (more than the adapter's own buffer holds at

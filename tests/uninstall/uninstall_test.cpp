@@ -364,6 +364,13 @@ TEST(Uninstall, WithoutASoundRecordNothingIsRemoved) {
              });
          },
          std::string(uninstall_texts::kBadRecord) + kFolder + "\\Z_nt.cx: it is not the copy the install left"},
+        // Larger than any install leaves: refused before it is read into memory.
+        {"a record copy of 16 MiB and a byte",
+         [](MemoryFiles& f) { f.WriteWholeFile(kFolder + "\\Z_nt.cx", Bytes((std::size_t{16} << 20) + 1, 'x')); },
+         std::string(uninstall_texts::kBadRecord) + kFolder + "\\Z_nt.cx: too large to read"},
+        {"a maker's copy of 16 MiB and a byte",
+         [](MemoryFiles& f) { f.WriteWholeFile(kFolder + "\\Z_maker.cx", Bytes((std::size_t{16} << 20) + 1, 'x')); },
+         std::string(uninstall_texts::kBadRecord) + kFolder + "\\Z_maker.cx: too large to read"},
         {"a sound record of a product installed elsewhere",
          [](MemoryFiles& f) { RewriteRecord(f, [](SetupConfig& r) { r.ProductName.assign("另一个软件"); }); },
          std::string(uninstall_texts::kBadRecord) + "the uninstall entry of this product does not name the folder " +

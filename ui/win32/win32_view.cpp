@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "base/failure.h"
+#include "base/program_fault.h"
 #include "base/win32/system_dlls.h"
 #include "base/win32/win32_error.h"
 #include "imaging/resize.h"
@@ -60,7 +60,7 @@ ChildClass ClassOf(const Widget& w) {
     case Kind::ImageButton: return {L"BUTTON", BS_OWNERDRAW | WS_TABSTOP, 0};  // drawn in the theme
     case Kind::Form: break;
     }
-    throw ProgramFault("a form cannot be the child " + w.name());
+    FailProgram("a form cannot be the child " + w.name());
 }
 
 COLORREF SystemWindowColour() { return GetSysColor(COLOR_WINDOW); }
@@ -359,7 +359,7 @@ void Win32View::Repaint(Widget& widget) {
 
 void Win32View::Show() {
     HWND w = window(form_);
-    if (!w) throw ProgramFault("the windows of " + form_.name() + " are gone");
+    if (!w) FailProgram("the windows of " + form_.name() + " are gone");
     if (!shown_) {
         RECT area, r;
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);

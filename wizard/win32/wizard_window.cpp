@@ -46,18 +46,4 @@ void WizardWindow::Run() {
     if (!form_.terminated()) static_cast<void>(view_->Run());
 }
 
-void SayAtTheEdge(Win32Platform& platform, const std::string& caption, const Fault& fault) {
-    platform.dialogs.SetOwner(nullptr);
-    platform.dialogs.ShowMessage(UserTextOf(fault), caption, kMbOk | kMbIconError);
-}
-
-int RunGuarded(Win32Platform& platform, const std::string& caption, const std::function<int()>& run) {
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        SayAtTheEdge(platform, caption, Fault{UserTextOf(e)});
-        return 1;
-    }
-}
-
 }  // namespace zsetup

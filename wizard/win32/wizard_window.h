@@ -41,13 +41,4 @@ private:
     std::unique_ptr<ui::Win32View> view_;
 };
 
-// A failure that reached the program's edge, said in a box with the maker's
-// caption and no owner window.
-void SayAtTheEdge(Win32Platform& platform, const std::string& caption, const Fault& fault);
-
-// Calls run; whatever error reaches this edge is said in a box with the
-// maker's caption, never a vanished program. Gives run's exit code, or 1
-// after such an error.
-int RunGuarded(Win32Platform& platform, const std::string& caption, const std::function<int()>& run);
-
 }  // namespace zsetup
