@@ -22,10 +22,10 @@ if(ZSETUP_WIN32)
   # What the stub and the uninstaller share: unreferenced sections dropped,
   # the C++ runtime of GCC's win32 thread model (neither starts a thread of
   # its own, and that model needs no winpthread; the tree's posix model is for
-  # the tests, GoogleTest and std::thread), a terminate handler that does not
-  # link the C++ demangler, the library's throws without the old-ABI string,
+  # the tests, GoogleTest and std::thread), global new and the library's
+  # throws without exceptions (base/win32/allocation.cpp, library_throws.cpp),
   # std::string's members built small, in place of the library's, and the
-  # guards of statics and the record of exceptions for one thread.
+  # guards of statics for one thread; all built without exception handling.
   find_program(ZSETUP_MINGW_WIN32_GCC ${ZSETUP_MINGW_TRIPLE}-gcc-win32 REQUIRED)
   execute_process(COMMAND ${ZSETUP_MINGW_WIN32_GCC} -print-libgcc-file-name
                   OUTPUT_VARIABLE zsetup_win32_model_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -33,11 +33,11 @@ if(ZSETUP_WIN32)
   get_filename_component(ZSETUP_WIN32_MODEL_LIBS "${zsetup_win32_model_libgcc}" DIRECTORY)
 
   function(zsetup_small_program target)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/base/win32/quiet_terminate.cpp
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/base/win32/allocation.cpp
                                      ${PROJECT_SOURCE_DIR}/base/win32/library_throws.cpp
                                      ${PROJECT_SOURCE_DIR}/base/win32/string_members.cpp
-                                     ${PROJECT_SOURCE_DIR}/base/win32/static_guards.cpp
-                                     ${PROJECT_SOURCE_DIR}/base/win32/exception_globals.cpp)
+                                     ${PROJECT_SOURCE_DIR}/base/win32/static_guards.cpp)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
     # Searched first, that model's folder gives the link its libstdc++ and libgcc.
     target_link_options(${target} PRIVATE -Wl,--gc-sections -L${ZSETUP_WIN32_MODEL_LIBS})
     # Optimised whole: code inlined and dropped across objects. In one
@@ -57,5 +57,20 @@ if(ZSETUP_WIN32)
                          COMMAND ${PROJECT_SOURCE_DIR}/scripts/merge-unwind-cies $<TARGET_FILE:${target}>
                          VERBATIM)
     endif()
+  endfunction()
+
+  # Nothing the two programs run throws: a failure is handed back as a
+  # value, a fault of the program ends it at its edge (FailProgram), memory
+  # that runs out goes to the new handler. Their code is built without
+  # exception handling, so they carry no landing pads, no unwind tables read
+  # by a throw, and none of the runtime's exception machinery or the
+  # unwinder (win32.size.*_links_no_unwinder fails if a link takes it back).
+  # The tests linking the same libraries run as the programs do: a fault
+  # thrown through them ends the test program, and the cases that expect one
+  # run in the native tree.
+  function(zsetup_without_exceptions)
+    foreach(target ${ARGN})
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
+    endforeach()
   endfunction()
 endif()

@@ -1,19 +1,17 @@
-// How the standard library's containers and strings throw, in the programs
-// we ship. libstdc++ throws through the std::__throw_* functions, and its own
-// definitions construct std::logic_error and its kin, which keep their text
-// in the old-ABI string: linking them links that string's whole
-// implementation (some 45 KB) into a program that never uses it. Every one of
-// them is defined here, so the library's object holding them is never linked
-// (were it pulled in, the link would fail on the doubled names). A string or
-// a vector asked for what it cannot do is a program fault (FailProgram) with
-// the library's own text; bad_alloc and the type errors stay what they are,
-// since callers catch std::bad_alloc by its type.
+// How the standard library's containers, strings and functions fail, in the
+// programs we ship, which are built without exception handling. libstdc++
+// throws through the std::__throw_* functions, and its own definitions
+// construct std::logic_error and its kin (whose text lives in the old-ABI
+// string: some 45 KB linked for nothing) and bring the unwinder. Every one
+// the programs call is defined here, so the library's objects holding them
+// are never linked (were one pulled in, the link would fail on the doubled
+// names). A string or a vector asked for what it cannot do, an empty function
+// called or a bad cast is a program fault (FailProgram) with the library's
+// own text; memory it cannot have goes to the new handler, as new's does.
 #include <cstdarg>
 #include <cstddef>
-#include <exception>
 #include <new>
 #include <string>
-#include <typeinfo>
 
 #include "base/program_fault.h"
 
@@ -40,15 +38,23 @@ std::string Formatted(const char* format, va_list arguments) {
     return text;
 }
 
+// Memory the library cannot have is memory that ran out: what the program's
+// new handler says, as when new finds none.
+[[noreturn]] void OutOfMemory(const char* what) {
+    if (const std::new_handler handler = std::get_new_handler()) handler();
+    zsetup::FailProgram(what);
+}
+
 }  // namespace
 
 namespace std {
 
-void __throw_bad_exception() { throw bad_exception(); }
-void __throw_bad_alloc() { throw bad_alloc(); }
-void __throw_bad_array_new_length() { throw bad_array_new_length(); }
-void __throw_bad_cast() { throw bad_cast(); }
-void __throw_bad_typeid() { throw bad_typeid(); }
+void __throw_bad_alloc() { OutOfMemory("std::bad_alloc"); }
+void __throw_bad_array_new_length() { OutOfMemory("std::bad_array_new_length"); }
+void __throw_bad_exception() { zsetup::FailProgram("std::bad_exception"); }
+void __throw_bad_cast() { zsetup::FailProgram("std::bad_cast"); }
+void __throw_bad_typeid() { zsetup::FailProgram("std::bad_typeid"); }
+void __throw_bad_function_call() { zsetup::FailProgram("bad_function_call"); }
 
 void __throw_logic_error(const char* what) { zsetup::FailProgram(what); }
 void __throw_domain_error(const char* what) { zsetup::FailProgram(what); }

@@ -1,6 +1,6 @@
-// The standard library's throws as the programs we ship link them: the
-// containers' faults arrive as ProgramFault with the library's own text, and
-// the allocation and type errors as the types their callers catch.
+// The standard library's throws and global new as the programs we ship link
+// them: the library's errors are faults of the program with the library's
+// own text, and memory that cannot be had goes to the new handler.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -9,7 +9,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "base/failure.h"
@@ -72,16 +71,41 @@ TEST(LibraryThrows, EveryLogicAndRuntimeKindIsAProgramFault) {
         EXPECT_EQ(FaultText([thrower] { thrower("what went wrong"); }), "what went wrong");
 }
 
-TEST(LibraryThrows, AllocationAndTypeErrorsKeepTheirTypes) {
-    EXPECT_THROW(std::__throw_bad_alloc(), std::bad_alloc);
-    EXPECT_THROW(std::__throw_bad_array_new_length(), std::bad_array_new_length);
-    EXPECT_THROW(std::__throw_bad_cast(), std::bad_cast);
-    EXPECT_THROW(std::__throw_bad_typeid(), std::bad_typeid);
-    EXPECT_THROW(std::__throw_bad_exception(), std::bad_exception);
+// Memory the library cannot have goes to the new handler, as new's does;
+// the handler returning gives the library nothing to try again with.
+TEST(LibraryThrows, MemoryGoesToTheNewHandlerAndTheOtherErrorsAreProgramFaults) {
+    static int calls = 0;
+    std::set_new_handler([] { ++calls; });
     std::allocator<int> allocator;
-    EXPECT_THROW((void)allocator.allocate(PTRDIFF_MAX / sizeof(int) + 1), std::bad_alloc) << "more than it can give";
-    EXPECT_THROW((void)allocator.allocate(SIZE_MAX / sizeof(int) + 1), std::bad_array_new_length)
+    EXPECT_EQ(FaultText([&] { (void)allocator.allocate(PTRDIFF_MAX / sizeof(int) + 1); }), "std::bad_alloc")
+        << "more than it can give";
+    EXPECT_EQ(FaultText([&] { (void)allocator.allocate(SIZE_MAX / sizeof(int) + 1); }), "std::bad_array_new_length")
         << "more bytes than a size holds";
+    EXPECT_EQ(calls, 2);
+    std::set_new_handler(nullptr);
+    EXPECT_EQ(FaultText(std::__throw_bad_alloc), "std::bad_alloc") << "without a handler";
+
+    EXPECT_EQ(FaultText(std::__throw_bad_cast), "std::bad_cast");
+    EXPECT_EQ(FaultText(std::__throw_bad_typeid), "std::bad_typeid");
+    EXPECT_EQ(FaultText(std::__throw_bad_exception), "std::bad_exception");
+    EXPECT_EQ(FaultText([] { std::function<void()>()(); }), "bad_function_call");
+}
+
+// Global new asks the new handler each time memory cannot be had, until the
+// handler gives up (takes itself away): then it is a fault of the program.
+TEST(Allocation, MemoryThatCannotBeHadGoesToTheNewHandlerUntilItGivesUp) {
+    static int calls = 0;
+    std::set_new_handler([] {
+        if (++calls == 3) std::set_new_handler(nullptr);
+    });
+    EXPECT_EQ(FaultText([] {
+                  void* volatile memory = ::operator new(SIZE_MAX / 2);
+                  ::operator delete(memory);
+              }),
+              "std::bad_alloc");
+    EXPECT_EQ(calls, 3);
+    const std::unique_ptr<std::uint8_t[]> some(new std::uint8_t[1000]());
+    EXPECT_EQ(some[999], 0) << "what can be had is given";
 }
 
 }  // namespace

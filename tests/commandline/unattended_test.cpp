@@ -14,6 +14,7 @@
 #include "commandline/exit_codes.h"
 #include "commandline/run_log.h"
 #include "commandline/unattended_dialogs.h"
+#include "tests/support/program_faults.h"
 
 namespace zsetup {
 namespace {
@@ -59,9 +60,18 @@ TEST(UnattendedDialogs, LogEveryBoxAndSilentOnesAnswerWithoutShowing) {
     LoggedDialogs quiet(silent, log);
     EXPECT_EQ(quiet.Ask({"over"}, "覆盖吗？", " ZANTO", kMbYesNo | kMbIconQuestion), kIdYes);
     EXPECT_EQ(quiet.ShowMessage("文件错误", " ZANTO", kMbOk | kMbIconInformation), kIdOk);
+    EXPECT_EQ(log.lines(), (Lines{"message: 覆盖吗？", "message: 退出吗？", "message: 覆盖吗？", "message: 文件错误"}));
+}
+
+// Closing is never confirmed in an unattended run: asked, it is a fault of
+// the program, logged before it ends the run.
+TEST(UnattendedDialogs, TheCloseConfirmationIsAFaultOfTheProgramLoggedFirst) {
+    ZSETUP_SKIP_UNLESS_PROGRAM_FAULTS_ARE_THROWN();
+    RunLog log;
+    SilentDialogs silent({});
+    LoggedDialogs quiet(silent, log);
     EXPECT_THROW(quiet.Confirm("退出吗？"), ProgramFault);
-    EXPECT_EQ(log.lines(), (Lines{"message: 覆盖吗？", "message: 退出吗？", "message: 覆盖吗？", "message: 文件错误",
-                                  "message: 退出吗？"}));
+    EXPECT_EQ(log.lines(), (Lines{"message: 退出吗？"}));
 }
 
 // A question is answered by what it asks, whatever its words: a maker's
@@ -83,8 +93,11 @@ TEST(UnattendedDialogs, QuestionsAreAnsweredByName) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.label);
-        if (k.answer) EXPECT_EQ(k.ask(), *k.answer);
-        else EXPECT_THROW(k.ask(), ProgramFault);
+        if (k.answer) {
+            EXPECT_EQ(k.ask(), *k.answer);
+        } else if (testing::kProgramFaultsAreThrown) {  // else natively only
+            EXPECT_THROW(k.ask(), ProgramFault);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "tests/support/program_faults.h"
 #include "tests/ui/recording_view.h"
 #include "ui/control_ids.h"
 #include "ui/form.h"
@@ -62,6 +63,7 @@ TEST(BuildForm, GivesTheTreeWithEveryInitialState) {
 }
 
 TEST(BuildForm, RefusesAChildBeforeItsParentAndTwoControlsOfOneName) {
+    ZSETUP_SKIP_UNLESS_PROGRAM_FAULTS_ARE_THROWN();
     FormDescription early = SampleForm();
     std::swap(early.controls[0], early.controls[1]);  // Title before Header
     EXPECT_THROW(BuildForm(early), ProgramFault);
@@ -83,9 +85,16 @@ TEST(PageControl, RunsTheNewPagesShowHandlerWithOnlyThatPageVisible) {
     pages.SetActivePage(0);
     pages.SetActivePage(0);  // already there: no second show
     EXPECT_EQ(log, (std::vector<std::string>{"show 1 active 1 visible 01", "show 0 active 0 visible 10"}));
+}
+
+TEST(PageControl, APageItDoesNotHaveIsAFaultOfTheProgram) {
+    ZSETUP_SKIP_UNLESS_PROGRAM_FAULTS_ARE_THROWN();
+    auto form = BuildForm(SampleForm());
+    Widget& pages = form->Find("Pages");
+    pages.SetActivePage(1);
     EXPECT_THROW(pages.SetActivePage(2), ProgramFault);
     EXPECT_THROW(form->Find("Header").SetActivePage(0), ProgramFault) << "not a page control";
-    EXPECT_EQ(pages.active_page(), 0);
+    EXPECT_EQ(pages.active_page(), 1);
 }
 
 TEST(Widget, ClickPerformsTheClickHandler) {
@@ -201,6 +210,11 @@ TEST(ControlIds, NumberTheWidgetsDepthFirst) {
     EXPECT_EQ(ControlId(*form, "Intro"), 5) << "a child before its parent's next sibling";
     EXPECT_EQ(ControlId(*form, "Page1"), 6);
     EXPECT_EQ(ControlId(*form, "Cancel"), 10);
+}
+
+TEST(ControlIds, AMissingNameIsAFaultOfTheProgram) {
+    ZSETUP_SKIP_UNLESS_PROGRAM_FAULTS_ARE_THROWN();
+    auto form = BuildForm(SampleForm());
     EXPECT_THROW(ControlId(*form, "Missing"), ProgramFault);
 }
 

@@ -12,9 +12,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <new>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,41 +305,6 @@ TEST_F(Win32ViewTest, OnClosingRunsAfterTheLoopWhileTheWindowsStillExist) {
     EXPECT_EQ(seen, form);
     EXPECT_TRUE(alive_then);
     EXPECT_FALSE(IsWindow(form));
-}
-
-TEST_F(Win32ViewTest, AHandlersErrorReachesTheErrorHandlerOrRunAsAFault) {
-    const struct {
-        const char* name;
-        std::function<void()> handler;
-        Fault fault;
-    } cases[] = {
-        {"an error", [] { throw std::runtime_error("disk full"); }, Fault{"disk full"}},
-        {"out of memory", [] { throw std::bad_alloc(); }, OutOfMemory()},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        form_->Find("Next").on_click = c.handler;
-        {
-            std::optional<Fault> reported;
-            auto view = testing::OpenView(*form_, ViewOptions{{}, [&](const Fault& f) { reported = f; }});
-            view->Show();
-            SendMessageW(view->window(form_->Find("Next")), BM_CLICK, 0, 0);
-            ASSERT_TRUE(reported.has_value());
-            EXPECT_EQ(reported->text, c.fault.text);
-            EXPECT_EQ(reported->out_of_memory, c.fault.out_of_memory);
-        }
-        auto view = testing::OpenView(*form_);
-        HWND button = view->window(form_->Find("Next"));
-        Driver driver([&] {
-            WaitUntil([&] { return IsWindowVisible(button) != FALSE; });
-            PostMessageW(button, BM_CLICK, 0, 0);
-        });
-        const Outcome<void> ran = view->Run();
-        ASSERT_FALSE(ran) << "Run returned without the handler's error";
-        EXPECT_EQ(ran.fault().text, c.fault.text);
-        EXPECT_EQ(ran.fault().out_of_memory, c.fault.out_of_memory);
-        EXPECT_TRUE(driver.Finish()) << "the error did not end the loop";
-    }
 }
 
 TEST_F(Win32ViewTest, AReplacedWindowProcSeesTheFormMoveUntilRestored) {

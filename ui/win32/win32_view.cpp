@@ -1,6 +1,5 @@
 #include "ui/win32/win32_view.h"
 
-#include <new>
 #include <utility>
 
 #include "base/program_fault.h"
@@ -420,18 +419,6 @@ void Win32View::ReportError(const Fault& fault) {
 }
 
 LRESULT Win32View::HandleMessage(HWND w, UINT id, WPARAM wparam, LPARAM lparam) {
-    // Exceptions must not unwind through the system's frames.
-    try {
-        return Dispatch(w, id, wparam, lparam);
-    } catch (const std::bad_alloc&) {
-        ReportError(OutOfMemory());
-    } catch (const std::exception& e) {
-        ReportError(Fault{e.what()});
-    }
-    return 0;
-}
-
-LRESULT Win32View::Dispatch(HWND w, UINT id, WPARAM wparam, LPARAM lparam) {
     if (w == application_.get()) {
         if (id == WM_CLOSE) {
             form_.RequestClose();

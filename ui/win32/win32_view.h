@@ -61,8 +61,8 @@ namespace zsetup::ui {
 // Turns a picture's encoded bytes into pixels; an empty image when it
 // cannot, and the picture then shows nothing.
 using PictureDecoder = std::function<BgraImage(const std::vector<std::uint8_t>&)>;
-// Receives what fails while the message loop dispatches: what a handler
-// throws, a font, brush or region the view cannot make.
+// Receives what fails while the message loop dispatches: a font, brush or
+// region the view cannot make.
 using ErrorHandler = std::function<void(const Fault&)>;
 
 struct ViewOptions {
@@ -114,7 +114,6 @@ private:
     };
 
     LRESULT HandleMessage(HWND window, UINT id, WPARAM wparam, LPARAM lparam) override;
-    LRESULT Dispatch(HWND window, UINT id, WPARAM wparam, LPARAM lparam);
     LRESULT DefaultFormProc(const Message& m);
     LRESULT ParentProc(HWND window, UINT id, WPARAM wparam, LPARAM lparam);
     static LRESULT CALLBACK HotTrackProc(HWND window, UINT id, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR self);
