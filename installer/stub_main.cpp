@@ -8,6 +8,7 @@
 #include "installer/main_form.h"
 #include "installer/setup_program.h"
 #include "base/win32/com.h"
+#include "commandline/command_line_answers.h"
 #include "base/win32/system_dlls.h"
 #include "imaging/jpeg_decoder.h"
 #include "platform/win32/win32_platform.h"
@@ -23,8 +24,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     zsetup::ComApartment com;
     zsetup::Win32Platform platform;
     const std::string caption = zsetup::PackageMakerLines(platform.resources).caption;
-    const zsetup::ProgramEdge edge(platform, caption);
-    return zsetup::RunSetup(zsetup::WideToGbk(GetCommandLineW()), platform.seam, [&](zsetup::TMainForm& wizard) {
+    const std::string line = zsetup::WideToGbk(GetCommandLineW());
+    const zsetup::ProgramEdge edge(
+        platform, caption, zsetup::AsksForSilence(line, zsetup::ParseCommandLine(line, zsetup::SetupOptions())));
+    return zsetup::RunSetup(line, platform.seam, [&](zsetup::TMainForm& wizard) {
         auto window = zsetup::WizardWindow::Open(platform, wizard.form(), zsetup::DecodeJpeg);
         if (!window) return zsetup::SayAtTheEdge(platform, caption, window.fault());
         wizard.attach_shadow = [&](zsetup::ui::Form& form) { (*window)->AttachShadow(form); };

@@ -6,9 +6,11 @@
 
 #include "base/win32/com.h"
 #include "base/win32/system_dlls.h"
+#include "commandline/command_line_answers.h"
 #include "platform/win32/win32_platform.h"
 #include "text/gbk.h"
 #include "text/win32/wide_text.h"
+#include "uninstall/self_removal.h"
 #include "uninstall/uninstaller_program.h"
 #include "wizard/win32/program_edge.h"
 #include "wizard/win32/wizard_window.h"
@@ -20,7 +22,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::string line = zsetup::WideToGbk(GetCommandLineW());
     const std::string folder = zsetup::FolderOf(platform.processes.CurrentProgram());
     const std::string caption = zsetup::InstalledMakerLines(platform.files, folder).caption;
-    const zsetup::ProgramEdge edge(platform, caption);
+    const zsetup::ProgramEdge edge(
+        platform, caption, zsetup::AsksForSilence(line, zsetup::ParseCommandLine(line, zsetup::UninstallerOptions())));
     return zsetup::RunUninstaller(line, platform.seam, [&](zsetup::TUninstallForm& uninstaller) {
         auto window = zsetup::WizardWindow::Open(platform, uninstaller.form());
         if (!window) return zsetup::SayAtTheEdge(platform, caption, window.fault());

@@ -16,13 +16,14 @@ namespace {
 // fault's text, or nothing at all.
 Win32Platform* edge_platform = nullptr;
 std::string edge_caption;
+bool edge_silent = false;
 // Given back when memory runs out, so that the box that says so can be made.
 FallibleBytes edge_reserve;
 constexpr std::size_t kReserve = 64 * 1024;
 
 [[noreturn]] void SayAndLeave(const Fault& fault) {
     edge_reserve.reset();
-    SayAtTheEdge(*edge_platform, edge_caption, fault);
+    if (!edge_silent) SayAtTheEdge(*edge_platform, edge_caption, fault);
     ExitProcess(1);
 }
 
@@ -46,9 +47,10 @@ void SayAtTheEdge(Win32Platform& platform, const std::string& caption, const Fau
     platform.dialogs.ShowMessage(UserTextOf(fault), caption, kMbOk | kMbIconError);
 }
 
-ProgramEdge::ProgramEdge(Win32Platform& platform, std::string caption) {
+ProgramEdge::ProgramEdge(Win32Platform& platform, std::string caption, bool silent) {
     edge_platform = &platform;
     edge_caption = std::move(caption);
+    edge_silent = silent;
     edge_reserve = TryAllocateBytes(kReserve);
     std::set_new_handler(SayOutOfMemory);
 }

@@ -16,10 +16,12 @@ void SayAtTheEdge(Win32Platform& platform, const std::string& caption, const Fau
 // runs out where nothing hands the shortage back, is said at the edge and the
 // program leaves with exit code 1: nothing unwinds to a handler that could
 // carry on from it. The buffers sized by what the program is given hand it
-// back (FallibleBytes), and their callers say it in their own words.
+// back (FallibleBytes), and their callers say it in their own words. A silent
+// run (/S) says nothing: a box would hold an unattended run until someone
+// came to close it.
 class ProgramEdge {
 public:
-    ProgramEdge(Win32Platform& platform, std::string caption);
+    ProgramEdge(Win32Platform& platform, std::string caption, bool silent);
     ~ProgramEdge();
     ProgramEdge(const ProgramEdge&) = delete;
     ProgramEdge& operator=(const ProgramEdge&) = delete;
