@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "package/installed_record.h"
 #include "package/maker_profile.h"
@@ -27,6 +29,14 @@ constexpr std::size_t kProblemsShown = 8;
 // read into memory.
 constexpr std::uint64_t kMostCopyBytes = std::uint64_t{16} << 20;
 
+// A copy left beside the uninstaller, read whole; nothing when it is missing
+// or cannot be read.
+Outcome<std::optional<std::vector<std::uint8_t>>> ReadCopy(Files& files, const std::string& path) {
+    const auto size = files.FileSize(path);
+    if (size && *size > kMostCopyBytes) return Fault{path + ": too large to read"};
+    return files.ReadWholeFile(path);
+}
+
 const char* StageText(RemovalStage stage) {
     switch (stage) {
     case RemovalStage::kFiles: return texts::kRemovingFiles;
@@ -39,12 +49,9 @@ const char* StageText(RemovalStage stage) {
 }  // namespace
 
 MakerLines InstalledMakerLines(Files& files, const std::string& folder) {
-    const std::string path = folder + installed::kMakerCopy;
-    const auto size = files.FileSize(path);
-    if (!size || *size > kMostCopyBytes) return BuiltInMakerLines();
-    const auto profile = files.ReadWholeFile(path);
-    if (!profile) return BuiltInMakerLines();
-    const auto read = ReadMakerProfile(profile->data(), profile->size());
+    const auto profile = ReadCopy(files, folder + installed::kMakerCopy);
+    if (!profile || !*profile) return BuiltInMakerLines();
+    const auto read = ReadMakerProfile((*profile)->data(), (*profile)->size());
     // Refused with the record, in the built-in maker's words.
     return read ? MakerLinesOf(*read) : BuiltInMakerLines();
 }
@@ -103,9 +110,9 @@ Outcome<std::optional<InstalledRecord>> TUninstallForm::ReadRecord() {
          {std::pair{&copies.record, installed::kRecordCopy}, std::pair{&copies.extra_files, installed::kExtraFilesCopy},
           std::pair{&copies.maker, installed::kMakerCopy}}) {
         copy->source = folder_ + name;
-        const auto size = platform_.files.FileSize(copy->source);
-        if (size && *size > kMostCopyBytes) return Fault{copy->source + ": too large to read"};
-        copy->bytes = platform_.files.ReadWholeFile(copy->source);
+        auto bytes = ReadCopy(platform_.files, copy->source);
+        if (!bytes) return bytes.fault();
+        copy->bytes = std::move(*bytes);
     }
     auto found = ReadInstalledRecord(copies, kProblemsShown);
     if (!found || !*found) return found;

@@ -35,6 +35,11 @@ std::string Win32Files::CurrentDir() {
 
 namespace {
 
+UniqueHandle OpenForReading(const std::string& path) {
+    return AdoptFileHandle(CreateFileW(GbkToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 UniqueHandle CreateForWriting(const std::string& path) {
     return AdoptFileHandle(
         CreateFileW(GbkToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -69,8 +74,7 @@ bool Win32Files::WriteFileFrom(const std::string& path, const Filler& fill) {
 }
 
 std::optional<std::vector<std::uint8_t>> Win32Files::ReadWholeFile(const std::string& path) {
-    UniqueHandle file = AdoptFileHandle(CreateFileW(GbkToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file = OpenForReading(path);
     LARGE_INTEGER size;
     if (!file || !GetFileSizeEx(file.get(), &size) || size.HighPart != 0) return std::nullopt;
     std::vector<std::uint8_t> bytes(size.LowPart);
@@ -81,8 +85,7 @@ std::optional<std::vector<std::uint8_t>> Win32Files::ReadWholeFile(const std::st
 }
 
 std::optional<std::uint64_t> Win32Files::FileSize(const std::string& path) {
-    const UniqueHandle file = AdoptFileHandle(CreateFileW(GbkToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file = OpenForReading(path);
     LARGE_INTEGER size;
     if (!file || !GetFileSizeEx(file.get(), &size)) return std::nullopt;
     return static_cast<std::uint64_t>(size.QuadPart);
